@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QtGlobal>
+
+// One row of storeList or favList as read back; the form in which screens pass a hospital on.
+// Fields are named after the columns.
+struct HospitalEntry
+{
+    qint64 id = 0;
+    QString name;
+    QString address;
+    QString website;
+    qint64 phone = 0;
+    QString imgUrl;
+    double latitude = 0;
+    double longitude = 0;
+    QString pharmacy;
+    QString ambulance;
+    QString beds;
+    QString opt;
+    qint64 rating = 0;
+    QString dept;
+
+    friend bool operator==(const HospitalEntry&, const HospitalEntry&) = default;
+};
+
+Q_DECLARE_METATYPE(HospitalEntry)

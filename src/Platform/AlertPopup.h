@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// A modal alert over the whole window: title "Alert!", one message, a button "Ok".
+// Each showing carries only its own message. It goes away with its owner.
+class AlertPopup : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AlertPopup(QWidget* owner);
+
+    void showMessage(const QString& message);
+    void closeTitleWindow();
+    bool isOpen() const { return isVisible(); }
+    QString message() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* owner;
+    QLabel* text = nullptr;
+    QPushButton* okButton = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns SIGINT, SIGTERM and SIGHUP into a normal quit of the event loop, so that screens
+// close their work (an unfinished first start is rolled back) instead of dying mid-statement.
+class QuitOnSignal : public QObject
+{
+    Q_OBJECT
+public:
+    explicit QuitOnSignal(QObject* parent = nullptr);
+    ~QuitOnSignal() override;
+
+private:
+    QSocketNotifier* notifier = nullptr;
+};

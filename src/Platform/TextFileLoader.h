@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// Loads a file (a resource path or a file on disk) off the UI thread and reports completion on
+// the thread that started it.
+class TextFileLoader : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void load(const QString& path);
+    bool ok() const { return errorText.isEmpty(); }
+    QString errorString() const { return errorText; }
+    const QByteArray& data() const { return text; }
+
+Q_SIGNALS:
+    void completed(TextFileLoader* loader);
+
+private:
+    QByteArray text;
+    QString errorText;
+};

@@ -1,0 +1,421 @@
+#include "Services/DataBase.h"
+
+#include "BuildSettings.h"
+#include "Models/StoreClass.h"
+#include "Services/DataBaseError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString connectionName = QStringLiteral("vantel");
+const QString probeConnectionName = QStringLiteral("vantel-probe");
+const QString profileQuery = QStringLiteral("SELECT * FROM profile");
+const QString selectValue = QStringLiteral("SELECT value FROM profile WHERE key=:key");
+
+// SQLite stores a null QString as NULL, which LIKE and comparisons never match: store ''.
+QString textValue(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QString flagText(bool flag)
+{
+    return flag ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+void prepareOn(QSqlQuery& query, const QString& text)
+{
+    if (!query.prepare(text))
+        throw DataBaseError(query.lastError().text());
+}
+
+void exec(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw DataBaseError(query.lastError().text());
+}
+
+// Reads whichever hospital columns the query returns; others keep their defaults.
+QList<HospitalEntry> readEntries(QSqlQuery& query)
+{
+    const QSqlRecord record = query.record();
+    const int id = record.indexOf(QStringLiteral("id"));
+    const int name = record.indexOf(QStringLiteral("name"));
+    const int address = record.indexOf(QStringLiteral("address"));
+    const int website = record.indexOf(QStringLiteral("website"));
+    const int phone = record.indexOf(QStringLiteral("phone"));
+    const int imgUrl = record.indexOf(QStringLiteral("imgUrl"));
+    const int latitude = record.indexOf(QStringLiteral("latitude"));
+    const int longitude = record.indexOf(QStringLiteral("longitude"));
+    const int pharmacy = record.indexOf(QStringLiteral("pharmacy"));
+    const int ambulance = record.indexOf(QStringLiteral("ambulance"));
+    const int beds = record.indexOf(QStringLiteral("beds"));
+    const int opt = record.indexOf(QStringLiteral("opt"));
+    const int rating = record.indexOf(QStringLiteral("rating"));
+    const int dept = record.indexOf(QStringLiteral("dept"));
+
+    const auto value
+        = [&query](int column) { return column < 0 ? QVariant() : query.value(column); };
+    QList<HospitalEntry> entries;
+    while (query.next()) {
+        entries.append(HospitalEntry {
+            .id = value(id).toLongLong(),
+            .name = value(name).toString(),
+            .address = value(address).toString(),
+            .website = value(website).toString(),
+            .phone = value(phone).toLongLong(),
+            .imgUrl = value(imgUrl).toString(),
+            .latitude = value(latitude).toDouble(),
+            .longitude = value(longitude).toDouble(),
+            .pharmacy = value(pharmacy).toString(),
+            .ambulance = value(ambulance).toString(),
+            .beds = value(beds).toString(),
+            .opt = value(opt).toString(),
+            .rating = value(rating).toLongLong(),
+            .dept = value(dept).toString(),
+        });
+    }
+    return entries;
+}
+
+QStringList sampleValues()
+{
+    return {
+        QStringLiteral("Joe"),
+        QStringLiteral("Smith"),
+        QString::fromUtf8(BuildSettings::sampleEmail),
+        QStringLiteral("+910123456789"),
+        QStringLiteral("#X, Y Street, 2nd Block, XYZ City-123 456"),
+        QStringLiteral("200"),
+    };
+}
+
+} // namespace
+
+void DataBase::setStorageDirectory(const QString& path)
+{
+    directory = path;
+}
+
+QString DataBase::storageDirectory()
+{
+    return directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                               : directory;
+}
+
+void DataBase::resetForTests()
+{
+    closeConnection();
+    QSqlDatabase::removeDatabase(connectionName);
+    name.reset();
+}
+
+QSqlDatabase DataBase::connection()
+{
+    if (QSqlDatabase::contains(connectionName))
+        return QSqlDatabase::database(connectionName, false);
+    return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+}
+
+QSqlDatabase DataBase::openConnection()
+{
+    QSqlDatabase db = connection();
+    if (!db.isOpen())
+        throw DataBaseError(QStringLiteral("The database is not open yet"));
+    return db;
+}
+
+void DataBase::closeConnection()
+{
+    if (QSqlDatabase::contains(connectionName))
+        QSqlDatabase::database(connectionName, false).close();
+    ++connectionGeneration;
+}
+
+QString DataBase::filePath() const
+{
+    return QDir(storageDirectory()).filePath(dbName);
+}
+
+bool DataBase::removeFiles() const
+{
+    const QString path = filePath();
+    bool removed = true;
+    for (const QString& suffix :
+        {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QString file = path + suffix;
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            removed = false;
+    }
+    return removed;
+}
+
+QSqlQuery& DataBase::prepare(const QString& text)
+{
+    stmt = QSqlQuery(openConnection());
+    stmt.setForwardOnly(true);
+    prepareOn(stmt, text);
+    return stmt;
+}
+
+bool DataBase::dbFileState() const
+{
+    const QString path = filePath();
+    if (!QFileInfo(path).isFile())
+        return false;
+
+    // A connection of its own: a normal open lets SQLite roll back the journal that an
+    // interrupted set-up left, so the mark reads as committed or not at all.
+    bool finished = false;
+    {
+        QSqlDatabase probe
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probeConnectionName);
+        probe.setDatabaseName(path);
+        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (probe.open()) {
+            QSqlQuery query(probe);
+            if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+                finished = query.value(0).toInt() == 1;
+        }
+        probe.close();
+    }
+    QSqlDatabase::removeDatabase(probeConnectionName);
+    return finished;
+}
+
+void DataBase::createDatabase()
+{
+    closeConnection();
+    if (!QDir().mkpath(storageDirectory()))
+        throw DataBaseError(
+            QStringLiteral("Cannot create the storage directory %1").arg(storageDirectory()));
+    QSqlDatabase db = connection();
+    db.setDatabaseName(filePath());
+    if (!db.open())
+        throw DataBaseError(db.lastError().text());
+}
+
+void DataBase::createTable(const QString& text)
+{
+    exec(prepare(text));
+}
+
+void DataBase::bindAndInsert(int kind, const HospitalEntry& hospital)
+{
+    QSqlQuery* query = &stmt;
+    if (kind == 1) {
+        QSqlDatabase db = openConnection();
+        if (storeInsertGeneration != connectionGeneration) {
+            storeInsert = QSqlQuery(db);
+            prepareOn(storeInsert, insStoreTable);
+            storeInsertGeneration = connectionGeneration;
+        }
+        query = &storeInsert;
+    } else {
+        prepare(insFavTable);
+    }
+    query->bindValue(QStringLiteral(":id"), hospital.id);
+    query->bindValue(QStringLiteral(":name"), textValue(hospital.name));
+    query->bindValue(QStringLiteral(":address"), textValue(hospital.address));
+    query->bindValue(QStringLiteral(":website"), textValue(hospital.website));
+    query->bindValue(QStringLiteral(":phone"), hospital.phone);
+    query->bindValue(QStringLiteral(":imgUrl"), textValue(hospital.imgUrl));
+    query->bindValue(QStringLiteral(":latitude"), hospital.latitude);
+    query->bindValue(QStringLiteral(":longitude"), hospital.longitude);
+    query->bindValue(QStringLiteral(":pharmacy"), textValue(hospital.pharmacy));
+    query->bindValue(QStringLiteral(":ambulance"), textValue(hospital.ambulance));
+    query->bindValue(QStringLiteral(":beds"), textValue(hospital.beds));
+    query->bindValue(QStringLiteral(":opt"), textValue(hospital.opt));
+    query->bindValue(QStringLiteral(":rating"), hospital.rating);
+    query->bindValue(QStringLiteral(":dept"), textValue(hospital.dept));
+    exec(*query);
+}
+
+void DataBase::insertTable(int kind, const StoreClass& hospital)
+{
+    bindAndInsert(kind,
+        HospitalEntry {
+            .id = hospital.getHosId(),
+            .name = hospital.getHosName(),
+            .address = hospital.getHosAddr(),
+            .website = hospital.getHosUrl(),
+            .phone = hospital.getHosPh(),
+            .imgUrl = hospital.getHosImg(),
+            .latitude = hospital.getHosLat(),
+            .longitude = hospital.getHosLon(),
+            .pharmacy = flagText(hospital.getHosPhr()),
+            .ambulance = flagText(hospital.getHosAmb()),
+            .beds = flagText(hospital.getHosBeds()),
+            .opt = flagText(hospital.getHosOpthr()),
+            .rating = hospital.getHosRating(),
+            .dept = hospital.getHosDept(),
+        });
+}
+
+void DataBase::insertTable(int kind, const HospitalEntry& hospital)
+{
+    bindAndInsert(kind, hospital);
+}
+
+void DataBase::insertProfileTable(const QString& key, const QString& value)
+{
+    prepare(insProfileTable);
+    stmt.bindValue(QStringLiteral(":key"), textValue(key));
+    stmt.bindValue(QStringLiteral(":value"), textValue(value));
+    exec(stmt);
+}
+
+void DataBase::remFavStore(qint64 id)
+{
+    prepare(QStringLiteral("DELETE from  favList WHERE id = :id"));
+    stmt.bindValue(QStringLiteral(":id"), id);
+    exec(stmt);
+}
+
+QList<HospitalEntry> DataBase::selectTable(const QString& text)
+{
+    exec(prepare(text));
+    return readEntries(stmt);
+}
+
+QList<ProfileRow> DataBase::selectProfile(const QString& text)
+{
+    exec(prepare(text));
+    const QSqlRecord record = stmt.record();
+    const int key = record.indexOf(QStringLiteral("key"));
+    const int value = record.indexOf(QStringLiteral("value"));
+    QList<ProfileRow> rows;
+    while (stmt.next()) {
+        rows.append(ProfileRow {
+            .key = key < 0 ? QString() : stmt.value(key).toString(),
+            .value = value < 0 ? QString() : stmt.value(value).toString(),
+        });
+    }
+    return rows;
+}
+
+bool DataBase::favStatus(qint64 id)
+{
+    prepare(QStringLiteral("SELECT id from favList WHERE id = :id"));
+    stmt.bindValue(QStringLiteral(":id"), id);
+    exec(stmt);
+    return stmt.next();
+}
+
+bool DataBase::usrProfSts1(const QString& text)
+{
+    exec(prepare(text));
+    return !stmt.next();
+}
+
+void DataBase::delete_data()
+{
+    if (usrProfSts1(profileQuery))
+        return;
+    prepareOn(stmt, QStringLiteral("DELETE  FROM profile"));
+    exec(stmt);
+}
+
+QList<HospitalEntry> DataBase::mapselect(qint64 id)
+{
+    prepare(QStringLiteral("SELECT * from storeList WHERE id = :id"));
+    stmt.bindValue(QStringLiteral(":id"), id);
+    exec(stmt);
+    return readEntries(stmt);
+}
+
+std::optional<QList<HospitalEntry>> DataBase::searchStore(const QString& text)
+{
+    prepare(QStringLiteral("SELECT * from storeList WHERE name LIKE ? ORDER BY name"));
+    stmt.addBindValue(QString(QLatin1Char('%') + text + QLatin1Char('%')));
+    exec(stmt);
+    QList<HospitalEntry> entries = readEntries(stmt);
+    if (entries.isEmpty())
+        return std::nullopt;
+    return entries;
+}
+
+// Runs the prepared key query on stmt. A missing row (only an interrupted first start leaves
+// one) reads as an empty value.
+QString DataBase::valueFor(const QString& key)
+{
+    stmt.bindValue(QStringLiteral(":key"), key);
+    exec(stmt);
+    return stmt.next() ? stmt.value(0).toString() : QString();
+}
+
+bool DataBase::usrName()
+{
+    prepare(selectValue);
+    const QString first = valueFor(fixedKeys.at(0));
+    if (first.isEmpty())
+        return false;
+    prepareOn(stmt, selectValue + QLatin1Char(' '));
+    const QString last = valueFor(fixedKeys.at(1));
+    name = first + QLatin1Char(' ') + last;
+    return true;
+}
+
+int DataBase::usrRadius()
+{
+    prepare(selectValue);
+    bool ok = false;
+    const double number = valueFor(fixedKeys.at(5)).toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(number), double(INT_MIN), double(INT_MAX)));
+}
+
+void DataBase::beginFirstRun()
+{
+    closeConnection();
+    if (!removeFiles())
+        throw DataBaseError(
+            QStringLiteral("Cannot remove the unfinished database %1").arg(filePath()));
+    createDatabase();
+    QSqlDatabase db = openConnection();
+    if (!db.transaction())
+        throw DataBaseError(db.lastError().text());
+}
+
+void DataBase::firstRunSetUp()
+{
+    beginFirstRun();
+    for (const QString& statement : {crtStoreTable, crtFavTable, profileChkBox, crtProfileTable})
+        createTable(statement);
+    if (usrProfSts1(profileQuery)) {
+        const QStringList values = sampleValues();
+        for (qsizetype i = 0; i < fixedKeys.size(); ++i)
+            insertProfileTable(fixedKeys.at(i), values.at(i));
+    }
+}
+
+void DataBase::finishFirstRun()
+{
+    exec(prepare(QStringLiteral("PRAGMA user_version = 1")));
+    stmt.finish();
+    storeInsert.finish();
+    QSqlDatabase db = openConnection();
+    if (!db.commit())
+        throw DataBaseError(db.lastError().text());
+}
+
+void DataBase::abandonFirstRun()
+{
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        db.rollback();
+    closeConnection();
+    removeFiles();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Models/HospitalEntry.h"
+#include "Models/ProfileRow.h"
+#include "Services/DataBaseError.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class StoreClass;
+
+// The only way to storeDB.db. Every object shares one class-wide connection; every statement
+// runs synchronously. A failed statement throws DataBaseError and changes nothing.
+class DataBase
+{
+public:
+    static inline const QString crtStoreTable = QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS storeList (id INTEGER PRIMARY KEY, name TEXT, address TEXT,website TEXT,phone INTEGER,imgUrl TEXT,latitude REAL,longitude REAL,pharmacy TEXT,ambulance TEXT,beds TEXT,opt TEXT,rating INTEGER,dept TEXT)");
+    static inline const QString crtFavTable = QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS favList (id INTEGER PRIMARY KEY, name TEXT, address TEXT,website TEXT,phone INTEGER,imgUrl TEXT,latitude REAL,longitude REAL,pharmacy TEXT,ambulance TEXT,beds TEXT,opt TEXT,rating INTEGER,dept TEXT)");
+    static inline const QString profileChkBox
+        = QStringLiteral("CREATE TABLE IF NOT EXISTS profileChkBox(status TEXT)");
+    static inline const QString crtProfileTable
+        = QStringLiteral("CREATE TABLE IF NOT EXISTS profile (key TEXT, value TEXT)");
+    static inline const QString insProfileTable
+        = QStringLiteral("INSERT into profile(key,value) values(:key, :value)");
+    static inline const QString insStoreTable = QStringLiteral(
+        "INSERT into storeList(id,name,address,website,phone,imgUrl,latitude,longitude,pharmacy,ambulance,beds,opt,rating,dept)values(:id, :name, :address, :website, :phone, :imgUrl, :latitude, :longitude, :pharmacy, :ambulance, :beds, :opt, :rating, :dept)");
+    static inline const QString insFavTable = QStringLiteral(
+        "INSERT into favList(id,name,address,website,phone,imgUrl,latitude,longitude,pharmacy,ambulance,beds,opt,rating,dept)values(:id, :name, :address, :website, :phone, :imgUrl, :latitude, :longitude, :pharmacy, :ambulance, :beds, :opt, :rating, :dept)");
+
+    // The six keys that always open the profile, in this order.
+    static inline const QStringList fixedKeys = {
+        QStringLiteral("*First Name"),
+        QStringLiteral("*Last Name"),
+        QStringLiteral("*Email"),
+        QStringLiteral("*Mobile"),
+        QStringLiteral("*Address"),
+        QStringLiteral("*Search Radius"),
+    };
+
+    // The user's full name as last composed by usrName(); read by the booking link.
+    static inline std::optional<QString> name;
+
+    // The app's private storage directory; set once by main (and by tests).
+    static void setStorageDirectory(const QString& directory);
+    static QString storageDirectory();
+    // Closes the shared connection and clears the class-wide state. Tests only.
+    static void resetForTests();
+
+    const QString dbName = QStringLiteral("storeDB.db");
+
+    // True when storeDB.db holds a finished first-run set-up.
+    bool dbFileState() const;
+    void createDatabase();
+    void createTable(const QString& text);
+    void insertTable(int kind, const StoreClass& hospital);
+    void insertTable(int kind, const HospitalEntry& hospital);
+    void insertProfileTable(const QString& key, const QString& value);
+    void remFavStore(qint64 id);
+    QList<HospitalEntry> selectTable(const QString& text);
+    QList<ProfileRow> selectProfile(const QString& text);
+    bool favStatus(qint64 id);
+    bool usrProfSts1(const QString& text);
+    void delete_data();
+    QList<HospitalEntry> mapselect(qint64 id);
+    std::optional<QList<HospitalEntry>> searchStore(const QString& text);
+    bool usrName();
+    int usrRadius();
+
+    // The first-run set-up and the directory import run inside one transaction, so that an
+    // interrupted or failed first start leaves nothing behind and is simply run again.
+    void beginFirstRun();
+    // beginFirstRun, the four tables and the seeded profile; the transaction stays open for the
+    // directory import, after which the caller calls finishFirstRun (or abandonFirstRun).
+    void firstRunSetUp();
+    void finishFirstRun();
+    // Rolls back, closes and removes the file, so that the next start sets up afresh. Never
+    // throws, so it is safe in a handler that is already dealing with a failure.
+    void abandonFirstRun();
+
+private:
+    static QSqlDatabase connection();
+    static QSqlDatabase openConnection();
+    static void closeConnection();
+    QString filePath() const;
+    bool removeFiles() const;
+    QSqlQuery& prepare(const QString& text);
+    void bindAndInsert(int kind, const HospitalEntry& hospital);
+    QString valueFor(const QString& key);
+
+    static inline QString directory;
+    // Bumped whenever the shared connection closes: statements prepared before it are dead.
+    static inline quint64 connectionGeneration = 1;
+
+    QSqlQuery stmt;
+    // The storeList insert, prepared once per connection and reused by bulk imports.
+    QSqlQuery storeInsert;
+    quint64 storeInsertGeneration = 0;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+// Decides whether a hospital lies within the search radius.
+class DistanceCalculator
+{
+public:
+    static constexpr double earthRadiusKm = 6371;
+    static constexpr double referenceLatitude = 12.9969291;
+    static constexpr double referenceLongitude = 77.536892;
+    static constexpr int defaultRadiusKm = 200;
+
+    // Search radius in whole kilometres.
+    static inline int disRadius = defaultRadiusKm;
+
+    // Great-circle distance in km by the haversine formula.
+    static double distanceKm(double fromLatitude, double fromLongitude, double toLatitude,
+                             double toLongitude);
+
+    // True when the point lies strictly closer than disRadius to the reference point: the fixed
+    // point while location access is allowed, else the last reported position.
+    bool calDistance(double latitude, double longitude) const;
+
+    static void resetForTests() { disRadius = defaultRadiusKm; }
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The texts of every link handed to the system.
+class Links
+{
+public:
+    // Shortest decimal that reads back as the same double, plain notation; "NaN" when unset.
+    static QString numberText(double value);
+
+    static QString sms();
+    static QString mail();
+    // "tel:" with the given number, or bare "tel:" for an empty dialler.
+    static QString telephone(const QString& number = {});
+    static QString contactTelephone();
+    static QString directions(double fromLatitude, double fromLongitude, double toLatitude,
+                              double toLongitude);
+    // Each parameter value is percent-encoded so that no name can add or cut parameters.
+    static QString booking(const QString& dept, const QString& hospitalName,
+                           const QString& userName);
+};

@@ -1,0 +1,217 @@
+#include "Vantel.h"
+
+#include "Platform/PlatformId.h"
+#include "Platform/View.h"
+#include "Platform/ViewNavigator.h"
+#include "Views/ListView.h"
+#include "Views/PlaceholderView.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+struct TabSpec
+{
+    const char* label;
+    const char* icon;
+};
+// Index 0 and 2 are fixed: other screens select them by index.
+constexpr std::array<TabSpec, 4> tabSpecs{{
+    {"Hospitals", ":/Assets/listfinal.png"},
+    {"Map", ":/Assets/mapsnew.png"},
+    {"Favourites", ":/Assets/favfinal.png"},
+    {"Settings", ":/Assets/Settingfinal.png"},
+}};
+
+View* viewHolding(QWidget* control)
+{
+    for (QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* view = qobject_cast<View*>(w))
+            return view;
+    }
+    return nullptr;
+}
+} // namespace
+
+Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("vantel"));
+    setWindowTitle(QStringLiteral("Vantel"));
+
+    pages = new QStackedWidget(this);
+    tabs = new QTabBar(this);
+    tabs->setObjectName(QStringLiteral("tabBar"));
+    tabs->setExpanding(true);
+    tabs->setDrawBase(false);
+    tabs->setFocusPolicy(Qt::NoFocus);
+    tabs->setIconSize(QSize(32, 32));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pages, 1);
+    layout->addWidget(tabs);
+
+    const std::array<ViewFactory, 4> firstScreens{
+        [sensor, directoryFile] { return new ListView(sensor, directoryFile); },
+        PlaceholderView::factory(QStringLiteral("Locate Hospital")),
+        PlaceholderView::factory(QStringLiteral("Favourites")),
+        PlaceholderView::factory(QStringLiteral("Settings")),
+    };
+    for (int i = 0; i < int(navigators.size()); ++i) {
+        navigators[i] = new ViewNavigator(pages);
+        navigators[i]->setObjectName(QStringLiteral("navigator%1").arg(i));
+        pages->addWidget(navigators[i]);
+        tabs->addTab(QIcon(QString::fromLatin1(tabSpecs[i].icon)),
+                     QString::fromLatin1(tabSpecs[i].label));
+        navigators[i]->setFirstView(firstScreens[i]);
+    }
+    current = listTab;
+    navigators[listTab]->setActive(true);
+    connect(tabs, &QTabBar::currentChanged, this, &Vantel::tabChanged);
+
+    backButton = new QPushButton(QStringLiteral("Back"), this);
+    backButton->setObjectName(QStringLiteral("backButton"));
+    backButton->hide();
+    connect(backButton, &QPushButton::clicked, this, &Vantel::backButton_clickHandler);
+
+    creationCompleteHandler();
+}
+
+Vantel::~Vantel() = default;
+
+int Vantel::selectedIndex() const
+{
+    return tabs->currentIndex();
+}
+
+void Vantel::setSelectedIndex(int index)
+{
+    tabs->setCurrentIndex(index);
+}
+
+ViewNavigator* Vantel::navigator(int index) const
+{
+    return navigators.at(index);
+}
+
+void Vantel::creationCompleteHandler()
+{
+    tabs->installEventFilter(this);
+    if (PlatformId::code().startsWith(QStringLiteral("AND")))
+        return;
+    backButtonHandling = true;
+    indexChangeHandler();
+}
+
+void Vantel::tabChanged(int index)
+{
+    const int leaving = current;
+    if (backButtonHandling && leaving >= 0)
+        indexChangingHandler(leaving);
+    if (leaving >= 0)
+        navigators[leaving]->setActive(false);
+    current = index;
+    if (index < 0)
+        return;
+    pages->setCurrentIndex(index);
+    navigators[index]->setActive(true);
+    if (backButtonHandling)
+        indexChangeHandler();
+}
+
+void Vantel::indexChangingHandler(int leaving)
+{
+    ViewNavigator* nav = navigators[leaving];
+    if (nav->length() <= 1)
+        return;
+    if (View* holder = viewHolding(backButton)) {
+        QList<QWidget*> controls = holder->navigationContent();
+        controls.removeAll(backButton);
+        holder->setNavigationContent(controls);
+    }
+    if (View* top = nav->activeView())
+        removeBackButton(top);
+}
+
+void Vantel::indexChangeHandler()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    ViewNavigator* nav = navigators[index];
+    if (!watched.contains(nav)) {
+        watched.append(nav);
+        connect(nav, &ViewNavigator::elementAdded, this, &Vantel::elementAdded);
+        connect(nav, &ViewNavigator::elementRemoved, this, &Vantel::elementRemoved);
+    }
+    if (nav->length() > 1) {
+        if (View* top = nav->activeView())
+            addBackButton(top);
+    }
+}
+
+void Vantel::elementAdded(View* view)
+{
+    const int index = selectedIndex();
+    if (index >= 0 && navigators[index]->length() > 1)
+        addBackButton(view);
+}
+
+void Vantel::elementRemoved(View* view)
+{
+    removeBackButton(view);
+}
+
+void Vantel::addBackButton(View* view)
+{
+    const QList<QWidget*> controls = view->navigationContent();
+    if (controls.isEmpty() || (controls.size() == 1 && controls.first() == backButton))
+        view->setNavigationContent({backButton});
+}
+
+void Vantel::removeBackButton(View* view)
+{
+    const QList<QWidget*> controls = view->navigationContent();
+    if (controls.size() == 1 && controls.first() == backButton)
+        view->setNavigationContent({});
+}
+
+void Vantel::backButton_clickHandler()
+{
+    const int index = selectedIndex();
+    if (index >= 0)
+        navigators[index]->popView(ViewNavigator::Transition::Slide);
+}
+
+bool Vantel::eventFilter(QObject* watchedObject, QEvent* event)
+{
+    if (watchedObject == tabs && onTabClick(event))
+        return true;
+    return QWidget::eventFilter(watchedObject, event);
+}
+
+bool Vantel::onTabClick(QEvent* event)
+{
+    if (sts)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        // Only taps on a tab are refused; the bar's empty space passes.
+        return tabs->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint()) >= 0;
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,264 @@
+#include "Views/ListItem.h"
+
+#include "Platform/Density.h"
+#include "Platform/LinkOpener.h"
+#include "Platform/TapIcon.h"
+#include "Services/Links.h"
+#include "Views/ListView.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmapCache>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int pictureUnits = 72;
+constexpr int iconUnits = 48;
+constexpr int ratingWidthUnits = 72;
+constexpr int ratingHeightUnits = 14;
+
+QString byDensity(const char* low, const char* medium, const char* high)
+{
+    switch (Density::densityClass()) {
+    case Density::DensityClass::Low:
+        return QString::fromLatin1(low);
+    case Density::DensityClass::Medium:
+        return QString::fromLatin1(medium);
+    case Density::DensityClass::High:
+        break;
+    }
+    return QString::fromLatin1(high);
+}
+
+QString ratingImage(qint64 rating)
+{
+    if (rating < 1 || rating > 5)
+        return {};
+    return QStringLiteral(":/Assets/star%1.png").arg(rating);
+}
+
+// One decoded copy per picture, whichever rows show it.
+QPixmap cachedPicture(const QString& path)
+{
+    QPixmap pixmap;
+    if (!QPixmapCache::find(path, &pixmap) && pixmap.load(path))
+        QPixmapCache::insert(path, pixmap);
+    return pixmap;
+}
+} // namespace
+
+void ListItem::resetForTests()
+{
+    detailScrnSts = 1;
+    detailNavImg = false;
+    calImg = false;
+    nameStatus = false;
+}
+
+RowWidget* ListItem::newInstance()
+{
+    return new ListItem;
+}
+
+ListItem::ListItem(QWidget* parent)
+    : RowWidget(parent)
+{
+    setFixedHeight(Density::px(rowHeightUnits));
+}
+
+ListItem::~ListItem()
+{
+    rem();
+}
+
+void ListItem::setRowData(const QVariant& item)
+{
+    if (item.canConvert<HospitalEntry>())
+        setHospital(item.value<HospitalEntry>());
+}
+
+void ListItem::setHospital(const std::optional<HospitalEntry>& hospital)
+{
+    if (!hospital)
+        return;
+    if (storeObj && storeObj->id == hospital->id)
+        return;
+    storeObj = hospital;
+    build();
+}
+
+void ListItem::rem()
+{
+    detailNavImg = false;
+}
+
+void ListItem::clear()
+{
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
+    delete layout();
+    storeName = nullptr;
+    storeAddress = nullptr;
+    favouriteImg = nullptr;
+}
+
+void ListItem::build()
+{
+    clear();
+    frame = new QVBoxLayout(this);
+    const int margin = Density::px(8);
+    frame->setContentsMargins(margin, margin, margin, 0);
+    frame->setSpacing(0);
+    rowLayout = new QHBoxLayout;
+    rowLayout->setSpacing(Density::px(12));
+    frame->addLayout(rowLayout, 1);
+    commonItems();
+    if (detailScrnSts == 1)
+        listViewItem();
+    else
+        detailViewItem();
+}
+
+void ListItem::commonItems()
+{
+    auto* pictureColumn = new QVBoxLayout;
+    pictureColumn->setSpacing(Density::px(4));
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("storeImage"));
+    picture->setFixedSize(Density::px(pictureUnits), Density::px(pictureUnits));
+    picture->setScaledContents(true);
+    picture->setProperty("image", storeObj->imgUrl);
+    const QPixmap pixmap = cachedPicture(QStringLiteral(":/") + storeObj->imgUrl);
+    if (!pixmap.isNull())
+        picture->setPixmap(pixmap);
+    pictureColumn->addWidget(picture);
+
+    auto* rating = new QLabel(this);
+    rating->setObjectName(QStringLiteral("ratingImage"));
+    rating->setFixedSize(Density::px(ratingWidthUnits), Density::px(ratingHeightUnits));
+    rating->setScaledContents(true);
+    const QString ratingPath = ratingImage(storeObj->rating);
+    rating->setProperty("image", ratingPath);
+    if (!ratingPath.isEmpty())
+        rating->setPixmap(cachedPicture(ratingPath));
+    pictureColumn->addWidget(rating);
+    pictureColumn->addStretch();
+    rowLayout->addLayout(pictureColumn);
+
+    textColumn = new QVBoxLayout;
+    textColumn->setSpacing(Density::px(4));
+    storeName = new QLabel(storeObj->name, this);
+    storeName->setObjectName(QStringLiteral("storeName"));
+    storeName->setProperty("role", QStringLiteral("rowTitle"));
+    textColumn->addWidget(storeName);
+    storeAddress = new QLabel(storeObj->address, this);
+    storeAddress->setObjectName(QStringLiteral("storeAddress"));
+    storeAddress->setProperty("role", QStringLiteral("rowDetail"));
+    storeAddress->setWordWrap(true);
+    textColumn->addWidget(storeAddress);
+    iconRow = new QHBoxLayout;
+    iconRow->setSpacing(Density::px(8));
+    textColumn->addLayout(iconRow);
+    textColumn->addStretch();
+    rowLayout->addLayout(textColumn, 1);
+
+    auto* separator = new QWidget(this);
+    separator->setObjectName(QStringLiteral("separator"));
+    separator->setFixedHeight(qMax(1, Density::px(1)));
+    separator->setProperty("role", QStringLiteral("separator"));
+    separator->setAttribute(Qt::WA_StyledBackground);
+    frame->addWidget(separator);
+}
+
+TapIcon* ListItem::addIcon(const QString& image, const char* objectName,
+                           void (ListItem::*handler)())
+{
+    auto* icon = new TapIcon(image, QSize(iconUnits, iconUnits), this);
+    icon->setObjectName(QString::fromLatin1(objectName));
+    if (handler)
+        connect(icon, &TapIcon::tapped, this, handler);
+    iconRow->addWidget(icon);
+    return icon;
+}
+
+void ListItem::listViewItem()
+{
+    storeAddress->hide();
+    addIcon(QStringLiteral(":/Assets/amb.png"), "ambulanceIcon", nullptr);
+    addIcon(QStringLiteral(":/Assets/opd.png"), "outpatientIcon", nullptr);
+    addIcon(QStringLiteral(":/Assets/sms.png"), "smsIcon", &ListItem::sms_click);
+    addIcon(byDensity(":/Assets/phone.png", ":/Assets/phone3.png", ":/Assets/phone1.png"),
+            "phoneIcon", &ListItem::phone_click);
+    addIcon(QStringLiteral(":/Assets/dir1.png"), "routeIcon", &ListItem::route_click);
+    addIcon(byDensity(":/Assets/cal.png", ":/Assets/cal1.png", ":/Assets/cal2.png"), "calIcon",
+            &ListItem::calender_click);
+    iconRow->addStretch();
+    addIcon(byDensity(":/Assets/arrowfinal.png", ":/Assets/arrowfinal2.png",
+                      ":/Assets/arrowfinal3.png"),
+            "arrowIcon", &ListItem::arrowClick);
+}
+
+void ListItem::detailViewItem()
+{
+    storeAddress->show();
+    addIcon(QStringLiteral(":/Assets/dir1 det.png"), "routeIcon", &ListItem::route_click);
+    addIcon(QStringLiteral(":/Assets/cal.png"), "calIcon", &ListItem::calender_click);
+    bool favourite = false;
+    try {
+        favourite = dataBaseObj.favStatus(storeObj->id);
+    } catch (const DataBaseError&) {
+    }
+    favouriteImg = addIcon(favourite ? favOnImage : favOffImage, "favouriteImg",
+                           &ListItem::favClickHandler);
+    iconRow->addStretch();
+}
+
+void ListItem::sms_click()
+{
+    LinkOpener::open(Links::sms());
+}
+
+void ListItem::phone_click()
+{
+    LinkOpener::open(Links::contactTelephone());
+}
+
+void ListItem::route_click()
+{
+    LinkOpener::open(Links::directions(ListView::curLat, ListView::curLon, storeObj->latitude,
+                                       storeObj->longitude));
+}
+
+void ListItem::calender_click()
+{
+    calImg = true;
+    bool named = false;
+    try {
+        named = dataBaseObj.usrName();
+    } catch (const DataBaseError&) {
+    }
+    nameStatus = named;
+    if (named)
+        LinkOpener::open(Links::booking(storeObj->dept, storeObj->name, DataBase::name.value()));
+}
+
+void ListItem::arrowClick()
+{
+    detailNavImg = true;
+}
+
+void ListItem::favClickHandler()
+{
+    try {
+        if (favouriteImg->image() == favOffImage) {
+            dataBaseObj.insertTable(2, *storeObj);
+            favouriteImg->setImage(favOnImage);
+        } else {
+            dataBaseObj.remFavStore(storeObj->id);
+            favouriteImg->setImage(favOffImage);
+        }
+    } catch (const DataBaseError&) {
+        // A refused write leaves the star as it was.
+    }
+}

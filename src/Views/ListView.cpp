@@ -1,0 +1,245 @@
+#include "Views/ListView.h"
+
+#include "Platform/AlertPopup.h"
+#include "Platform/BusyIndicator.h"
+#include "Platform/Density.h"
+#include "Platform/LocationSensor.h"
+#include "Platform/RowList.h"
+#include "Platform/TapIcon.h"
+#include "Platform/TextFileLoader.h"
+#include "Platform/ViewNavigator.h"
+#include "Services/XmlLoaderParser.h"
+#include "Vantel.h"
+#include "Views/ListItem.h"
+#include "Views/PlaceholderView.h"
+
+#include <QVBoxLayout>
+
+namespace {
+constexpr double fallbackLatitude = 12.971599;
+constexpr double fallbackLongitude = 77.594563;
+constexpr int startDelayMs = 500;
+constexpr int updateIntervalMs = 300000;
+const QString listTitle = QStringLiteral("Hospitals");
+} // namespace
+
+void ListView::resetForTests()
+{
+    curLat = qQNaN();
+    curLon = qQNaN();
+    gpsStatus = false;
+    geoStr.clear();
+    listArray.clear();
+    lat_array.clear();
+    long_array.clear();
+    names.clear();
+    strIds.clear();
+    arrcoll.setStringList({});
+    arrcollTemp.clear();
+    storeNames.setStringList({});
+    delete myLoader.data();
+}
+
+ListView::ListView(LocationSensor* sensor, QString directoryFile, QWidget* parent)
+    : View(parent)
+    , sensor(sensor)
+    , directoryFile(std::move(directoryFile))
+{
+    setTitle(listTitle);
+
+    auto* searchButton = new TapIcon(QStringLiteral(":/Assets/search.png"), QSize(40, 40), this);
+    searchButton->setObjectName(QStringLiteral("searchButton"));
+    connect(searchButton, &TapIcon::tapped, this, &ListView::searchPushView);
+    setActionContent({searchButton});
+
+    busyIndicator = new BusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
+    list = new RowList(this);
+    list->setObjectName(QStringLiteral("hospitalList"));
+    list->setRowFactory(&ListItem::newInstance);
+    list->setRowHeight(Density::px(ListItem::rowHeightUnits));
+    connect(list, &RowList::rowTapped, this, &ListView::list_clickHandler);
+    contentLayout()->addWidget(busyIndicator, 0, Qt::AlignHCenter);
+    contentLayout()->addWidget(list, 1);
+
+    alert = new AlertPopup(this);
+
+    timer.setInterval(startDelayMs);
+    connect(&timer, &QTimer::timeout, this, &ListView::loadList);
+    init();
+}
+
+ListView::~ListView()
+{
+    // A first start cut short by leaving the screen is run again by the next one.
+    if (firstRunPending) {
+        try {
+            dbObj.abandonFirstRun();
+        } catch (const DataBaseError&) {
+        }
+    }
+}
+
+void ListView::init()
+{
+    busyIndicator->show();
+    timer.start();
+}
+
+void ListView::loadList()
+{
+    timer.disconnect(this);
+    timer.stop();
+    ListItem::detailScrnSts = 1;
+    try {
+        if (!dbObj.dbFileState()) {
+            dbObj.firstRunSetUp();
+            firstRunPending = true;
+            xmlObj = std::make_unique<XmlLoaderParser>();
+            myLoader = new TextFileLoader(this);
+            connect(myLoader, &TextFileLoader::completed, this, &ListView::xmlParser);
+            myLoader->load(directoryFile);
+            return;
+        }
+        dbObj.createDatabase();
+        readDirectory();
+    } catch (const std::exception&) {
+        failStartUp(directoryErrorMessage);
+    }
+}
+
+void ListView::xmlParser(TextFileLoader* loaded)
+{
+    loaded->disconnect(this);
+    try {
+        if (!loaded->ok())
+            throw XmlLoaderParser::DirectoryError(loaded->errorString().toStdString());
+        xmlObj->processXML(loaded->data());
+        dbObj.finishFirstRun();
+        firstRunPending = false;
+    } catch (const std::exception&) {
+        firstRunPending = false;
+        try {
+            dbObj.abandonFirstRun();
+        } catch (const DataBaseError&) {
+        }
+        failStartUp(directoryErrorMessage);
+        return;
+    }
+    try {
+        readDirectory();
+    } catch (const std::exception&) {
+        failStartUp(directoryErrorMessage);
+    }
+}
+
+void ListView::readDirectory()
+{
+    array = dbObj.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
+    geoLocationProvider();
+}
+
+void ListView::failStartUp(const QString& message)
+{
+    busyIndicator->hide();
+    alertView(message);
+}
+
+void ListView::searchPushView()
+{
+    if (auto* nav = navigator())
+        nav->pushView(PlaceholderView::factory(QStringLiteral("SearchView")));
+}
+
+void ListView::list_clickHandler(int)
+{
+    if (ListItem::detailNavImg) {
+        ListItem::detailNavImg = false;
+        if (auto* nav = navigator())
+            nav->pushView(PlaceholderView::factory(QStringLiteral("Hospital Info")),
+                          list->selectedItem());
+    } else if (ListItem::calImg) {
+        ListItem::calImg = false;
+        if (!ListItem::nameStatus)
+            alertView(noProfileMessage);
+    }
+}
+
+void ListView::alertView(const QString& message)
+{
+    alert->showMessage(message);
+}
+
+void ListView::geoLocationProvider()
+{
+    const int radius = dbObj.usrRadius();
+    DistanceCalculator::disRadius = radius == 0 ? DistanceCalculator::defaultRadiusKm : radius;
+
+    if (sensor && sensor->isSupported()) {
+        connect(sensor, &LocationSensor::statusChanged, this, &ListView::onStatus);
+        connect(sensor, &LocationSensor::positionUpdated, this, &ListView::onUpdate);
+        sensor->start();
+        if (sensor->muted()) {
+            geoStr = mutedMessage;
+            gpsStatus = false;
+            busyIndicator->hide();
+            alertView(geoStr);
+            return;
+        }
+    } else {
+        curLat = fallbackLatitude;
+        curLon = fallbackLongitude;
+    }
+    setKeepAlive(true);
+    gpsStatus = true;
+    distCal();
+    mapData();
+}
+
+void ListView::onUpdate(double latitude, double longitude)
+{
+    sensor->setRequestedUpdateInterval(updateIntervalMs);
+    curLat = latitude;
+    curLon = longitude;
+    distCal();
+    mapData();
+}
+
+void ListView::onStatus(const QString&) {}
+
+void ListView::distCal()
+{
+    QList<HospitalEntry> inRange;
+    for (const HospitalEntry& entry : std::as_const(array)) {
+        if (distCalObj.calDistance(entry.latitude, entry.longitude))
+            inRange.append(entry);
+    }
+    listArray = std::move(inRange);
+    list->setRows(int(listArray.size()),
+                  [](int index) { return QVariant::fromValue(listArray.at(index)); });
+    busyIndicator->hide();
+    Vantel::sts = true;
+}
+
+void ListView::mapData()
+{
+    lat_array.clear();
+    long_array.clear();
+    names.clear();
+    strIds.clear();
+    arrcollTemp.clear();
+    const qsizetype count = listArray.size();
+    lat_array.reserve(count);
+    long_array.reserve(count);
+    names.reserve(count);
+    strIds.reserve(count);
+    for (const HospitalEntry& entry : std::as_const(listArray)) {
+        lat_array.append(entry.latitude);
+        long_array.append(entry.longitude);
+        names.append(entry.name);
+        strIds.append(entry.id);
+    }
+    arrcollTemp = names;
+    arrcoll.setStringList(names);
+    storeNames.setStringList(names);
+}

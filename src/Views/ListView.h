@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Models/HospitalEntry.h"
+#include "Platform/View.h"
+#include "Services/DataBase.h"
+#include "Services/DistanceCalculator.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QStringListModel>
+#include <QTimer>
+#include <QtNumeric>
+#include <memory>
+
+class AlertPopup;
+class BusyIndicator;
+class LocationSensor;
+class RowList;
+class TextFileLoader;
+class XmlLoaderParser;
+
+// The hospital list: drives start-up and shows the hospitals within the search radius.
+class ListView : public View
+{
+    Q_OBJECT
+public:
+    static inline const QString mutedMessage =
+        QStringLiteral("Please enable the GPS in phone settings.");
+    static inline const QString noProfileMessage =
+        QStringLiteral("Please enter the Profile Details in Settings Tab");
+    static inline const QString directoryErrorMessage =
+        QStringLiteral("The hospital directory could not be loaded. Please reinstall Vantel.");
+
+    // Location state, for the whole run.
+    static inline double curLat = qQNaN();
+    static inline double curLon = qQNaN();
+    static inline bool gpsStatus = false;
+    static inline QString geoStr;
+
+    // Published lists: the in-range list, the position lists and the name lists.
+    static inline QList<HospitalEntry> listArray;
+    static inline QList<double> lat_array;
+    static inline QList<double> long_array;
+    static inline QStringList names;
+    static inline QList<qint64> strIds;
+    static inline QStringListModel arrcoll{nullptr};
+    static inline QStringList arrcollTemp;
+    static inline QStringListModel storeNames{nullptr};
+
+    // Loader of the directory file, first start only.
+    static inline QPointer<TextFileLoader> myLoader;
+
+    static void resetForTests();
+
+    ListView(LocationSensor* sensor, QString directoryFile, QWidget* parent = nullptr);
+    ~ListView() override;
+
+    void init();
+    void loadList();
+    void xmlParser(TextFileLoader* loaded);
+    void searchPushView();
+    void list_clickHandler(int index);
+    void alertView(const QString& message);
+
+    void geoLocationProvider();
+    void onUpdate(double latitude, double longitude);
+    void onStatus(const QString& status);
+    void distCal();
+    void mapData();
+
+    BusyIndicator* busyIndicator = nullptr;
+    RowList* list = nullptr;
+    DataBase dbObj;
+    QList<HospitalEntry> array;
+    DistanceCalculator distCalObj;
+    QTimer timer;
+    std::unique_ptr<XmlLoaderParser> xmlObj;
+
+private:
+    void readDirectory();
+    void failStartUp(const QString& message);
+
+    LocationSensor* sensor;
+    QString directoryFile;
+    AlertPopup* alert = nullptr;
+    bool firstRunPending = false;
+};

@@ -1,0 +1,46 @@
+#include "Platform/Density.h"
+#include "Platform/LocationSensor.h"
+#include "Platform/QuitOnSignal.h"
+#include "Services/DataBase.h"
+#include "Services/Settings.h"
+#include "Tour.h"
+#include "Vantel.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <cstdio>
+#include <stdexcept>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantel"));
+    QApplication::setOrganizationName(QStringLiteral("Vantel"));
+    QApplication::setApplicationVersion(QStringLiteral(VANTEL_VERSION));
+
+    Settings settings;
+    std::unique_ptr<LocationSensor> sensor;
+    try {
+        settings = Settings::fromArguments(QApplication::arguments(),
+                                           QProcessEnvironment::systemEnvironment());
+        sensor = LocationSensor::fromOption(settings.positionSource);
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "vantel: %s\n\n%s\n", error.what(), qPrintable(Settings::usage()));
+        return 2;
+    }
+    if (settings.dataDir.isEmpty())
+        settings.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    DataBase::setStorageDirectory(settings.dataDir);
+    Density::setOverride(settings.density);
+
+    QuitOnSignal quitOnSignal;
+    Vantel shell(sensor.get(), settings.directoryFile);
+    shell.resize(1280, 800);
+    if (!settings.tourDir.isEmpty()) {
+        Tour tour(shell, settings.tourDir);
+        tour.start();
+        return QApplication::exec();
+    }
+    shell.show();
+    return QApplication::exec();
+}
