@@ -15,7 +15,7 @@ public:
 
     void showMessage(const QString& message);
     void closeTitleWindow();
-    bool isOpen() const { return isVisible(); }
+    bool isOpen() const { return !isHidden(); }
     QString message() const;
 
 protected:
@@ -23,6 +23,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void followWindow();
+    static bool isInput(const QEvent* event);
+
     QWidget* owner;
     QLabel* text = nullptr;
     QPushButton* okButton = nullptr;

@@ -9,6 +9,8 @@ class BusyIndicator : public QWidget
 public:
     explicit BusyIndicator(QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // True while the wheel turns, which it does only while shown.
+    bool isSpinning() const { return timerId != 0; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

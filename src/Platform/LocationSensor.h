@@ -14,6 +14,10 @@ public:
     // Builds the sensor an option names: "system", "none", "muted" or "nmea:FILE".
     // Throws std::invalid_argument for an unknown option.
     static std::unique_ptr<LocationSensor> fromOption(const QString& option);
+    // True for every form fromOption accepts; a log file is only opened by fromOption.
+    static bool isValidOption(const QString& option);
+    // The accepted forms, for messages to the user.
+    static QString optionForms();
 
     // False when the device has no sensor at all.
     virtual bool isSupported() const = 0;

@@ -3,9 +3,12 @@
 #include "Platform/RowWidget.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QList>
+#include <QMap>
 #include <QVariant>
 #include <functional>
+#include <utility>
 
 // A virtualised list of fixed-height rows. It asks its factory for rows only for what is
 // visible plus a small margin and recycles them while scrolling. A tap is delivered to the
@@ -46,11 +49,47 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void updateRange();
+    void layoutRows();
+    void refill();
+    std::pair<int, int> wantedRange() const;
+    void placeRows();
+    RowWidget* makeRow();
+    void drop(RowWidget* row);
+    void watch(QObject* object);
+    int rowAt(const QPoint& viewportPos) const;
+    void updateHighlights();
+    void beginPress(const QPoint& global, quint64 timestamp);
+    void followPress(const QPoint& global, quint64 timestamp);
+    void startFling(double speed);
+    void stopFling();
+
     RowFactory factory;
     std::function<QVariant(int)> itemAt;
     int rowCount = 0;
     int height = 80;
     int selected = -1;
+
+    // Materialised rows by index, and rows kept aside for reuse.
+    QMap<int, RowWidget*> shown;
+    QList<RowWidget*> spare;
+    bool replacing = false;
+
+    // The press in progress: where it began, and how the finger moved since.
+    bool pressing = false;
+    bool dragging = false;
+    QPoint pressGlobal;
+    int pressOffset = 0;
+    int pressedIndex = -1;
+    QPoint lastGlobal;
+    quint64 lastTime = 0;
+    double fingerSpeed = 0;
+
+    int flingTimer = 0;
+    double flingSpeed = 0;
+    double flingPos = 0;
+    QElapsedTimer flingClock;
 };

@@ -13,7 +13,7 @@ public:
 
     virtual void setRowData(const QVariant& item) = 0;
     // Called when the list takes the row out of its container for good.
-    virtual void removedFromContainer() {}
+    virtual void removedFromContainer() { }
     // Pressed or selected rows show the list's highlight.
     virtual void setHighlighted(bool on);
     bool highlighted() const { return highlight; }

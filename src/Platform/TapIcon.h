@@ -24,8 +24,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void showPicture();
+
     QString imagePath;
     QSize layoutSize;
     QPoint pressPos;
+    bool pressed = false;
     bool dragged = false;
 };

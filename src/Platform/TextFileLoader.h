@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 // Loads a file (a resource path or a file on disk) off the UI thread and reports completion on
 // the thread that started it.
@@ -11,6 +12,7 @@ class TextFileLoader : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~TextFileLoader() override;
 
     void load(const QString& path);
     bool ok() const { return errorText.isEmpty(); }
@@ -21,6 +23,10 @@ Q_SIGNALS:
     void completed(TextFileLoader* loader);
 
 private:
+    struct Home;
+
+    // Shared with the reading tasks, so that none posts its result to a destroyed loader.
+    std::shared_ptr<Home> home;
     QByteArray text;
     QString errorText;
 };

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -55,7 +56,13 @@ private:
     };
     void place(QList<Placed>& area, QHBoxLayout* layout, const QList<QWidget*>& controls);
     void release(QList<Placed>& area);
+    void handBack(const Placed& placed);
+    bool sitsHere(const QWidget* control) const;
+    QPointer<QWidget> takeOver(QWidget* control);
+    std::optional<QPointer<QWidget>> forget(QWidget* control);
+    static QList<QWidget*> current(const QList<Placed>& area, const View* view);
 
+    QWidget* titleBar = nullptr;
     QLabel* titleLabel = nullptr;
     QHBoxLayout* navigationArea = nullptr;
     QHBoxLayout* actionArea = nullptr;

@@ -6,7 +6,10 @@
 #include <QVariant>
 #include <QWidget>
 
+class QLabel;
+class QPixmap;
 class QStackedLayout;
+class QVariantAnimation;
 
 // One stack of screens. Each entry keeps the view's factory and its data; only the visible
 // view exists, unless a view carries the keep-alive mark. A discarded view is created again
@@ -44,9 +47,19 @@ private:
         QVariant data;
         QPointer<View> view;
     };
-    void showTop(Transition transition);
-    void hideTop();
+    void showTop(Transition transition, bool forward, const QPixmap& leaving);
+    void leave(View* view, bool forGood);
+    void discard(View* view);
+    QPixmap snapshot() const;
+    void startSlide(const QPixmap& leaving, View* entering, bool forward);
+    void moveShots(double progress);
+    void endSlide();
 
     QList<Entry> entries;
     bool active = false;
+    QStackedLayout* stack = nullptr;
+    QVariantAnimation* slide = nullptr;
+    QLabel* leavingShot = nullptr;
+    QLabel* enteringShot = nullptr;
+    bool slideForward = true;
 };

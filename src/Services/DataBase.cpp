@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -225,20 +226,26 @@ void DataBase::bindAndInsert(int kind, const HospitalEntry& hospital)
     } else {
         prepare(insFavTable);
     }
-    query->bindValue(QStringLiteral(":id"), hospital.id);
-    query->bindValue(QStringLiteral(":name"), textValue(hospital.name));
-    query->bindValue(QStringLiteral(":address"), textValue(hospital.address));
-    query->bindValue(QStringLiteral(":website"), textValue(hospital.website));
-    query->bindValue(QStringLiteral(":phone"), hospital.phone);
-    query->bindValue(QStringLiteral(":imgUrl"), textValue(hospital.imgUrl));
-    query->bindValue(QStringLiteral(":latitude"), hospital.latitude);
-    query->bindValue(QStringLiteral(":longitude"), hospital.longitude);
-    query->bindValue(QStringLiteral(":pharmacy"), textValue(hospital.pharmacy));
-    query->bindValue(QStringLiteral(":ambulance"), textValue(hospital.ambulance));
-    query->bindValue(QStringLiteral(":beds"), textValue(hospital.beds));
-    query->bindValue(QStringLiteral(":opt"), textValue(hospital.opt));
-    query->bindValue(QStringLiteral(":rating"), hospital.rating);
-    query->bindValue(QStringLiteral(":dept"), textValue(hospital.dept));
+    // In the order of the placeholders :id to :dept of both insert statements; binding by
+    // position spares a name lookup per value in a bulk import.
+    const QVariant values[] = {
+        hospital.id,
+        textValue(hospital.name),
+        textValue(hospital.address),
+        textValue(hospital.website),
+        hospital.phone,
+        textValue(hospital.imgUrl),
+        hospital.latitude,
+        hospital.longitude,
+        textValue(hospital.pharmacy),
+        textValue(hospital.ambulance),
+        textValue(hospital.beds),
+        textValue(hospital.opt),
+        hospital.rating,
+        textValue(hospital.dept),
+    };
+    for (int position = 0; position < int(std::size(values)); ++position)
+        query->bindValue(position, values[position]);
     exec(*query);
 }
 

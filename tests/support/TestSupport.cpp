@@ -6,7 +6,15 @@
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
 
+#include "Services/XmlLoaderParser.h"
+
 #include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
 
 FreshDataDir::FreshDataDir()
 {
@@ -36,4 +44,53 @@ void resetClassWideState()
 QString fixture(const QString& name)
 {
     return QDir(QStringLiteral(VANTEL_FIXTURES)).filePath(name);
+}
+
+void setUpShippedDatabase()
+{
+    QFile file(QStringLiteral(":/Assets/data.xml"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), "the shipped directory is missing");
+    DataBase db;
+    db.firstRunSetUp();
+    XmlLoaderParser().processXML(file.readAll());
+    db.finishFirstRun();
+}
+
+void setProfileValue(const QString& key, const QString& value)
+{
+    DataBase db;
+    QList<ProfileRow> rows = db.selectProfile(QStringLiteral("SELECT * FROM profile"));
+    db.delete_data();
+    for (ProfileRow& row : rows) {
+        if (row.key == key)
+            row.value = value;
+        db.insertProfileTable(row.key, row.value);
+    }
+}
+
+QList<QVariantList> rawRows(const QString& dbPath, const QString& query)
+{
+    const QString connectionName = QStringLiteral("test-raw");
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(dbPath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!db.open()) {
+            qWarning("rawRows: %s", qPrintable(db.lastError().text()));
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(query))
+                qWarning("rawRows: %s", qPrintable(q.lastError().text()));
+            while (q.next()) {
+                QVariantList row;
+                for (int i = 0; i < q.record().count(); ++i)
+                    row.append(q.value(i));
+                rows.append(row);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return rows;
 }

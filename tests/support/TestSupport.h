@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 // A fresh private storage directory for one test, with every class-wide field reset.
 class FreshDataDir
@@ -21,3 +23,13 @@ void resetClassWideState();
 
 // Path of a file in tests/fixtures.
 QString fixture(const QString& name);
+
+// Runs the first-run set-up and imports the shipped directory, as a first start would.
+void setUpShippedDatabase();
+
+// Rewrites one value of the stored profile, keeping the row order.
+void setProfileValue(const QString& key, const QString& value);
+
+// Runs a query on a connection of the test's own, to see what the file really holds (committed
+// data only). A failed query gives no rows and a warning naming the engine's message.
+QList<QVariantList> rawRows(const QString& dbPath, const QString& query);

@@ -1,0 +1,137 @@
+#include "Platform/AlertPopup.h"
+
+#include "Platform/Density.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString alertTitleText = QStringLiteral("Alert!");
+const QString okText = QStringLiteral("Ok");
+} // namespace
+
+AlertPopup::AlertPopup(QWidget* owner)
+    : QWidget(owner)
+    , owner(owner)
+{
+    hide();
+    // Once it sits on the owner's window it no longer goes with the owner as a child would.
+    connect(owner, &QObject::destroyed, this, [this] {
+        hide();
+        deleteLater();
+    });
+
+    auto* card = new QFrame(this);
+    card->setObjectName(QStringLiteral("alertCard"));
+    card->setFrameShape(QFrame::StyledPanel);
+    card->setAutoFillBackground(true);
+    card->setMinimumWidth(Density::px(280));
+    card->setMaximumWidth(Density::px(480));
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
+    auto* title = new QLabel(alertTitleText, card);
+    title->setObjectName(QStringLiteral("alertTitle"));
+    title->setAlignment(Qt::AlignCenter);
+
+    text = new QLabel(card);
+    text->setObjectName(QStringLiteral("alertMessage"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+
+    okButton = new QPushButton(okText, card);
+    okButton->setObjectName(QStringLiteral("alertOk"));
+    okButton->setMinimumSize(Density::px(120), Density::px(48));
+    connect(okButton, &QPushButton::clicked, this, &AlertPopup::closeTitleWindow);
+
+    auto* cardLayout = new QVBoxLayout(card);
+    const int gap = Density::px(16);
+    cardLayout->setContentsMargins(gap, gap, gap, gap);
+    cardLayout->setSpacing(gap);
+    cardLayout->addWidget(title);
+    cardLayout->addWidget(text);
+    cardLayout->addWidget(okButton, 0, Qt::AlignHCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(gap, gap, gap, gap);
+    layout->addStretch();
+    layout->addWidget(card, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}
+
+void AlertPopup::showMessage(const QString& message)
+{
+    text->setText(message);
+    // The owner may have joined its window only after this popup was made.
+    QWidget* window = owner->window();
+    if (parentWidget() != window)
+        setParent(window);
+    followWindow();
+    qApp->installEventFilter(this);
+    show();
+    raise();
+    okButton->setFocus();
+}
+
+void AlertPopup::closeTitleWindow()
+{
+    qApp->removeEventFilter(this);
+    hide();
+}
+
+QString AlertPopup::message() const
+{
+    return text->text();
+}
+
+bool AlertPopup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isHidden() || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget == parentWidget() && event->type() == QEvent::Resize) {
+        followWindow();
+        return false;
+    }
+    // Modal: input meant for anything else in this window is swallowed while the alert is up.
+    if (isInput(event) && widget->window() == window() && widget != this && !isAncestorOf(widget))
+        return true;
+    return false;
+}
+
+void AlertPopup::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 110));
+}
+
+void AlertPopup::followWindow()
+{
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+}
+
+bool AlertPopup::isInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,69 @@
+#include "Platform/Theme.h"
+
+#include "Platform/Density.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace {
+// %1 title size, %2 touch target, %3 small gap, %4 corner radius, %5 gap, %6 tab height,
+// %7 scroll bar width.
+const char* const sheet = R"(
+View { background: #f4f6f8; }
+#viewTitleBar { background: #ffffff; border-bottom: 1px solid #d5dbe1; }
+#viewTitle { font-size: %1px; font-weight: 600; color: #102a43; }
+QPushButton {
+    min-height: %2px; padding: 0 %5px; border-radius: %4px;
+    background: #1f6feb; color: #ffffff; border: none; font-weight: 600;
+}
+QPushButton:pressed { background: #1554b8; }
+QPushButton:disabled { background: #b8c4d0; color: #f4f6f8; }
+QTabBar::tab {
+    min-height: %6px; min-width: %2px; padding: 0 %5px;
+    background: #ffffff; border-top: 1px solid #d5dbe1; color: #52606d;
+}
+QTabBar::tab:selected { color: #1f6feb; border-top: 3px solid #1f6feb; }
+QLineEdit, QTextEdit, QPlainTextEdit {
+    min-height: %2px; padding: 0 %3px; background: #ffffff;
+    border: 1px solid #c3ccd5; border-radius: %4px;
+}
+QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: #1f6feb; }
+QScrollBar:vertical { width: %7px; background: transparent; margin: 0; }
+QScrollBar::handle:vertical { background: #b8c4d0; border-radius: %3px; min-height: %2px; }
+QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+RowWidget { background: #ffffff; }
+#alertCard { background: #ffffff; border: none; border-radius: %5px; }
+#alertTitle { font-size: %1px; font-weight: 700; color: #102a43; }
+#alertMessage { color: #334e68; }
+)";
+} // namespace
+
+void Theme::apply(QApplication& app)
+{
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(fusion);
+    QPalette palette = app.palette();
+    palette.setColor(QPalette::Window, QColor(0xf4, 0xf6, 0xf8));
+    palette.setColor(QPalette::Base, QColor(0xff, 0xff, 0xff));
+    palette.setColor(QPalette::Text, QColor(0x1f, 0x29, 0x33));
+    palette.setColor(QPalette::WindowText, QColor(0x1f, 0x29, 0x33));
+    palette.setColor(QPalette::Highlight, QColor(0x1f, 0x6f, 0xeb));
+    palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+    app.setPalette(palette);
+
+    QFont font = app.font();
+    font.setPixelSize(Density::px(16));
+    app.setFont(font);
+
+    app.setStyleSheet(QString::fromLatin1(sheet)
+                          .arg(Density::px(20))
+                          .arg(Density::px(48))
+                          .arg(Density::px(4))
+                          .arg(Density::px(8))
+                          .arg(Density::px(16))
+                          .arg(Density::px(56))
+                          .arg(Density::px(6)));
+}

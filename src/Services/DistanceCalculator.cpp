@@ -1,0 +1,34 @@
+#include "Services/DistanceCalculator.h"
+
+#include "Views/ListView.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180;
+}
+} // namespace
+
+double DistanceCalculator::distanceKm(
+    double fromLatitude, double fromLongitude, double toLatitude, double toLongitude)
+{
+    const double fromPhi = radians(fromLatitude);
+    const double toPhi = radians(toLatitude);
+    const double halfDeltaPhi = (toPhi - fromPhi) / 2;
+    const double halfDeltaLambda = (radians(toLongitude) - radians(fromLongitude)) / 2;
+    const double a = std::sin(halfDeltaPhi) * std::sin(halfDeltaPhi)
+        + std::cos(fromPhi) * std::cos(toPhi) * std::sin(halfDeltaLambda)
+            * std::sin(halfDeltaLambda);
+    const double c = 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
+    return earthRadiusKm * c;
+}
+
+bool DistanceCalculator::calDistance(double latitude, double longitude) const
+{
+    const double fromLatitude = ListView::gpsStatus ? referenceLatitude : ListView::curLat;
+    const double fromLongitude = ListView::gpsStatus ? referenceLongitude : ListView::curLon;
+    return distanceKm(fromLatitude, fromLongitude, latitude, longitude) < disRadius;
+}

@@ -1,0 +1,79 @@
+#include "Services/Links.h"
+
+#include "BuildSettings.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <charconv>
+#include <cmath>
+
+namespace {
+QString encoded(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// "key=value" with both sides encoded; the separating "=" stays.
+QString encodedPair(const QString& pair)
+{
+    const qsizetype equals = pair.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return encoded(pair);
+    return encoded(pair.left(equals)) + QLatin1Char('=') + encoded(pair.mid(equals + 1));
+}
+} // namespace
+
+QString Links::numberText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NaN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (value == 0)
+        return QStringLiteral("0");
+    // Plain notation of the smallest denormal needs a little over 320 characters.
+    char buffer[400];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString Links::sms()
+{
+    return QStringLiteral("sms:");
+}
+
+QString Links::mail()
+{
+    return QStringLiteral("mailto:");
+}
+
+QString Links::telephone(const QString& number)
+{
+    return QStringLiteral("tel:") + number;
+}
+
+QString Links::contactTelephone()
+{
+    return telephone(QString::fromUtf8(BuildSettings::contactNumber));
+}
+
+QString Links::directions(
+    double fromLatitude, double fromLongitude, double toLatitude, double toLongitude)
+{
+    return QString::fromUtf8(BuildSettings::directionsUrl) + QStringLiteral("/maps?saddr=")
+        + numberText(fromLatitude) + QLatin1Char(',') + numberText(fromLongitude)
+        + QStringLiteral("&daddr=") + numberText(toLatitude) + QLatin1Char(',')
+        + numberText(toLongitude);
+}
+
+QString Links::booking(const QString& dept, const QString& hospitalName, const QString& userName)
+{
+    QStringList pairs;
+    for (const QString& pair : dept.split(QLatin1Char('&'), Qt::SkipEmptyParts))
+        pairs.append(encodedPair(pair));
+    pairs.append(QStringLiteral("HospitalName=") + encoded(hospitalName));
+    pairs.append(QStringLiteral("UserName=") + encoded(userName));
+    return QString::fromUtf8(BuildSettings::bookingUrl) + QStringLiteral("/default.aspx?")
+        + pairs.join(QLatin1Char('&'));
+}

@@ -1,0 +1,116 @@
+#include <QDir>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+constexpr int runTimeoutMs = 20000;
+
+QProcessEnvironment offscreen()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// Runs the app through its screen tour, which ends once the hospital list is built.
+int runTour(const QString& dataDir, const QString& tourDir, QByteArray* output = nullptr)
+{
+    QProcess app;
+    app.setProcessEnvironment(offscreen());
+    app.start(QStringLiteral(VANTEL_APP),
+              {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
+               QStringLiteral("none"), QStringLiteral("--tour"), tourDir});
+    if (!app.waitForFinished(runTimeoutMs))
+        return -1;
+    if (output)
+        *output = app.readAllStandardOutput();
+    return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+}
+
+qint64 scalar(const QString& dbPath, const QString& sql)
+{
+    qint64 value = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(dbPath);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql) && query.next())
+                value = query.value(0).toLongLong();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return value;
+}
+
+void verifyCompleteDatabase(const QString& dataDir)
+{
+    const QString db = QDir(dataDir).filePath(QStringLiteral("storeDB.db"));
+    QVERIFY(QFile::exists(db));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                                       "name IN ('storeList','favList','profileChkBox','profile')")),
+             4);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM storeList")), 5);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(DISTINCT id) FROM storeList")), 5);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM profile")), 6);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM profile WHERE typeof(value)='text'")), 6);
+}
+} // namespace
+
+class TestApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstRunFillsAnEmptyDataDirectory()
+    {
+        QTemporaryDir dir;
+        QByteArray output;
+        QCOMPARE(runTour(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("tour")),
+                         &output),
+                 0);
+        verifyCompleteDatabase(dir.filePath(QStringLiteral("data")));
+        const QString listShot = dir.filePath(QStringLiteral("tour/list.png"));
+        QVERIFY(QFile::exists(listShot));
+        QVERIFY(output.contains(listShot.toUtf8()));
+    }
+
+    void killedAtAnyMomentLeavesARecoverableDatabase_data()
+    {
+        QTest::addColumn<int>("killAfterMs");
+        QTest::addColumn<int>("sig");
+        for (int ms : {0, 300, 500, 530, 560, 600, 700, 900}) {
+            QTest::addRow("SIGKILL after %d ms", ms) << ms << int(SIGKILL);
+            QTest::addRow("SIGTERM after %d ms", ms) << ms << int(SIGTERM);
+        }
+    }
+    void killedAtAnyMomentLeavesARecoverableDatabase()
+    {
+        QFETCH(int, killAfterMs);
+        QFETCH(int, sig);
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        QProcess app;
+        app.setProcessEnvironment(offscreen());
+        app.start(QStringLiteral(VANTEL_APP),
+                  {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
+                   QStringLiteral("none")});
+        QVERIFY(app.waitForStarted());
+        // The moment of the interruption is the point of this test.
+        QTest::qWait(killAfterMs);
+        ::kill(pid_t(app.processId()), sig);
+        QVERIFY(app.waitForFinished(runTimeoutMs));
+
+        QCOMPARE(runTour(dataDir, dir.filePath(QStringLiteral("tour"))), 0);
+        verifyCompleteDatabase(dataDir);
+    }
+};
+
+QTEST_MAIN(TestApp)
+#include "tst_app.moc"

@@ -1,0 +1,134 @@
+#include "TestSupport.h"
+
+#include "Platform/AlertPopup.h"
+#include "Platform/BusyIndicator.h"
+#include "Platform/RowList.h"
+#include "Platform/TextFileLoader.h"
+#include "Services/DataBase.h"
+#include "Vantel.h"
+#include "Views/ListItem.h"
+#include "Views/ListView.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <memory>
+
+namespace {
+constexpr int startTimeoutMs = 5000;
+const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
+
+QString openAlert(const ListView& view)
+{
+    const auto* popup = view.findChild<AlertPopup*>();
+    return popup && popup->isOpen() ? popup->message() : QString();
+}
+} // namespace
+
+class TestListView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { data = std::make_unique<FreshDataDir>(); }
+    void cleanup() { data.reset(); }
+
+    void startUpRunsOnceAfterTheDelay()
+    {
+        ListItem::detailScrnSts = 2;
+        QElapsedTimer clock;
+        clock.start();
+        ListView view(nullptr, shippedDirectory);
+        QVERIFY(!view.busyIndicator->isHidden());
+        QVERIFY(!QFile::exists(data->dbPath()));
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QVERIFY(clock.elapsed() >= 500);
+        QCOMPARE(ListItem::detailScrnSts, 1);
+        QVERIFY(!view.timer.isActive());
+        QVERIFY(view.busyIndicator->isHidden());
+
+        // A later tick must not start the screen again.
+        Vantel::sts = false;
+        QTest::qWait(600);
+        QVERIFY(!Vantel::sts);
+    }
+
+    void firstStartStoresTheDirectoryAndProfile()
+    {
+        ListView view(nullptr, shippedDirectory);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        DataBase db;
+        QVERIFY(db.dbFileState());
+        QCOMPARE(db.selectProfile(QStringLiteral("SELECT * FROM profile")).size(), 6);
+        const QList<HospitalEntry> stored =
+            db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
+        QCOMPARE(stored.size(), 5);
+        QCOMPARE(view.array, stored);
+        QCOMPARE(ListView::listArray, stored);
+        QCOMPARE(view.list->selectedItem(), QVariant());
+        QCOMPARE(view.list->count(), 5);
+    }
+
+    void laterStartDoesNotReadTheDirectoryFile()
+    {
+        setUpShippedDatabase();
+        ListView view(nullptr, fixture(QStringLiteral("list_broken.xml")));
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QCOMPARE(view.array.size(), 5);
+        QCOMPARE(openAlert(view), QString());
+    }
+
+    void unreadableDirectoryIsReportedAndLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("missing file") << QStringLiteral("/nonexistent/data.xml");
+        QTest::newRow("broken XML") << fixture(QStringLiteral("list_broken.xml"));
+        QTest::newRow("repeated id") << fixture(QStringLiteral("list_repeated_id.xml"));
+    }
+    void unreadableDirectoryIsReportedAndLeavesNothing()
+    {
+        QFETCH(QString, file);
+        {
+            ListView view(nullptr, file);
+            QTRY_VERIFY_WITH_TIMEOUT(!openAlert(view).isEmpty(), startTimeoutMs);
+            QCOMPARE(openAlert(view), ListView::directoryErrorMessage);
+            QVERIFY(view.busyIndicator->isHidden());
+            QVERIFY(!Vantel::sts);
+            QVERIFY(!DataBase().dbFileState());
+        }
+        // The next start with a good file sets everything up from scratch.
+        ListView view(nullptr, shippedDirectory);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        DataBase db;
+        QCOMPARE(db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name")).size(), 5);
+        QCOMPARE(db.selectProfile(QStringLiteral("SELECT * FROM profile")).size(), 6);
+    }
+
+    void leavingDuringTheFirstStartIsRecovered()
+    {
+        {
+            ListView view(nullptr, shippedDirectory);
+            view.loadList();
+            QVERIFY(ListView::myLoader);
+        }
+        QVERIFY(!DataBase().dbFileState());
+        ListView view(nullptr, shippedDirectory);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QCOMPARE(DataBase().selectTable(QStringLiteral("SELECT * FROM favList")).size(), 0);
+        QCOMPARE(view.array.size(), 5);
+    }
+
+    void titleAndSearchButton()
+    {
+        ListView view(nullptr, shippedDirectory);
+        QCOMPARE(view.title(), QStringLiteral("Hospitals"));
+        QCOMPARE(view.actionContent().size(), 1);
+        QCOMPARE(view.actionContent().first()->objectName(), QStringLiteral("searchButton"));
+    }
+
+private:
+    std::unique_ptr<FreshDataDir> data;
+};
+
+QTEST_MAIN(TestListView)
+#include "tst_listview.moc"

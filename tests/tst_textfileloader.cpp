@@ -1,0 +1,117 @@
+#include "Platform/TextFileLoader.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+#include <memory>
+
+class TestTextFileLoader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void loadsWithoutBlockingAndCompletesOnItsThread_data();
+    void loadsWithoutBlockingAndCompletesOnItsThread();
+    void missingFileCompletesWithAnError_data();
+    void missingFileCompletesWithAnError();
+    void destroyedLoaderIsNotTouched_data();
+    void destroyedLoaderIsNotTouched();
+};
+
+void TestTextFileLoader::loadsWithoutBlockingAndCompletesOnItsThread_data()
+{
+    QTest::addColumn<bool>("fromResource");
+
+    QTest::newRow("an installed asset") << true;
+    QTest::newRow("a file on disk") << false;
+}
+
+void TestTextFileLoader::loadsWithoutBlockingAndCompletesOnItsThread()
+{
+    QFETCH(bool, fromResource);
+
+    QTemporaryDir dir;
+    QString path = QStringLiteral(":/Assets/data.xml");
+    QByteArray expected;
+    if (fromResource) {
+        QFile asset(path);
+        QVERIFY(asset.open(QIODevice::ReadOnly));
+        expected = asset.readAll();
+    } else {
+        path = dir.filePath(QStringLiteral("list.xml"));
+        expected = QByteArrayLiteral("<hospitals>Type=A|B&amp;Doctor=C</hospitals>\n");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(expected);
+    }
+    QVERIFY(!expected.isEmpty());
+
+    TextFileLoader loader;
+    QThread* completedOn = nullptr;
+    connect(&loader, &TextFileLoader::completed, this,
+        [&completedOn] { completedOn = QThread::currentThread(); });
+    QSignalSpy completed(&loader, &TextFileLoader::completed);
+    loader.load(path);
+    QCOMPARE(completed.size(), 0);
+
+    QVERIFY(completed.wait());
+    QCOMPARE(completed.size(), 1);
+    QCOMPARE(completed.first().at(0).value<TextFileLoader*>(), &loader);
+    QCOMPARE(completedOn, loader.thread());
+    QVERIFY2(loader.ok(), qPrintable(loader.errorString()));
+    QCOMPARE(loader.data(), expected);
+}
+
+void TestTextFileLoader::missingFileCompletesWithAnError_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("a missing asset") << QStringLiteral(":/Assets/missing.xml");
+    QTest::newRow("a missing file on disk") << QStringLiteral("/nonexistent/data.xml");
+}
+
+void TestTextFileLoader::missingFileCompletesWithAnError()
+{
+    QFETCH(QString, path);
+
+    TextFileLoader loader;
+    QSignalSpy completed(&loader, &TextFileLoader::completed);
+    loader.load(path);
+    QVERIFY(completed.wait());
+    QVERIFY(!loader.ok());
+    QVERIFY2(loader.errorString().contains(path), qPrintable(loader.errorString()));
+    QVERIFY(loader.data().isEmpty());
+}
+
+void TestTextFileLoader::destroyedLoaderIsNotTouched_data()
+{
+    QTest::addColumn<bool>("afterPosting");
+
+    QTest::newRow("destroyed while the file is still being read") << false;
+    QTest::newRow("destroyed after its result was posted") << true;
+}
+
+void TestTextFileLoader::destroyedLoaderIsNotTouched()
+{
+    QFETCH(bool, afterPosting);
+
+    auto loader = std::make_unique<TextFileLoader>();
+    bool completed = false;
+    connect(loader.get(), &TextFileLoader::completed, this, [&completed] { completed = true; });
+    loader->load(QStringLiteral(":/Assets/data.xml"));
+    if (afterPosting)
+        QThreadPool::globalInstance()->waitForDone();
+    loader.reset();
+
+    // Let the read finish and anything it posted be delivered.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!completed);
+}
+
+QTEST_MAIN(TestTextFileLoader)
+#include "tst_textfileloader.moc"
