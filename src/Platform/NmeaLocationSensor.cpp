@@ -29,11 +29,8 @@ void NmeaLocationSensor::start()
 
 void NmeaLocationSensor::setRequestedUpdateInterval(int milliseconds)
 {
-    // The source restarts its update timer on every call, so only a change is passed on.
-    if (milliseconds == interval)
-        return;
+    // A recorded track plays at the pace of its timestamps, so that a demo keeps moving.
     interval = milliseconds;
-    source->setUpdateInterval(milliseconds);
 }
 
 void NmeaLocationSensor::takeUpdate(const QGeoPositionInfo& update)

@@ -23,6 +23,8 @@ const QString connectionName = QStringLiteral("vantel");
 const QString probeConnectionName = QStringLiteral("vantel-probe");
 const QString profileQuery = QStringLiteral("SELECT * FROM profile");
 const QString selectValue = QStringLiteral("SELECT value FROM profile WHERE key=:key");
+// The last name is read with a trailing blank in the statement; same result, its own text.
+const QString selectLastName = QStringLiteral("SELECT value FROM profile WHERE key=:key ");
 
 // SQLite stores a null QString as NULL, which LIKE and comparisons never match: store ''.
 QString textValue(const QString& text)
@@ -368,7 +370,7 @@ bool DataBase::usrName()
     const QString first = valueFor(fixedKeys.at(0));
     if (first.isEmpty())
         return false;
-    prepareOn(stmt, selectValue + QLatin1Char(' '));
+    prepareOn(stmt, selectLastName);
     const QString last = valueFor(fixedKeys.at(1));
     name = first + QLatin1Char(' ') + last;
     return true;

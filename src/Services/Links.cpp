@@ -69,11 +69,11 @@ QString Links::directions(
 
 QString Links::booking(const QString& dept, const QString& hospitalName, const QString& userName)
 {
-    QStringList pairs;
+    // dept is itself the opening "Type=...&Doctor=..." part of the query.
+    QStringList deptPairs;
     for (const QString& pair : dept.split(QLatin1Char('&'), Qt::SkipEmptyParts))
-        pairs.append(encodedPair(pair));
-    pairs.append(QStringLiteral("HospitalName=") + encoded(hospitalName));
-    pairs.append(QStringLiteral("UserName=") + encoded(userName));
+        deptPairs.append(encodedPair(pair));
     return QString::fromUtf8(BuildSettings::bookingUrl) + QStringLiteral("/default.aspx?")
-        + pairs.join(QLatin1Char('&'));
+        + deptPairs.join(QLatin1Char('&')) + QStringLiteral("&HospitalName=")
+        + encoded(hospitalName) + QStringLiteral("&UserName=") + encoded(userName);
 }

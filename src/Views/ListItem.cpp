@@ -6,11 +6,11 @@
 #include "Services/Links.h"
 #include "Views/ListView.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmapCache>
 #include <QVBoxLayout>
+#include <array>
 
 namespace {
 constexpr int pictureUnits = 72;
@@ -33,9 +33,13 @@ QString byDensity(const char* low, const char* medium, const char* high)
 
 QString ratingImage(qint64 rating)
 {
+    static const std::array<QString, 5> images{
+        QStringLiteral(":/Assets/star1.png"), QStringLiteral(":/Assets/star2.png"),
+        QStringLiteral(":/Assets/star3.png"), QStringLiteral(":/Assets/star4.png"),
+        QStringLiteral(":/Assets/star5.png")};
     if (rating < 1 || rating > 5)
         return {};
-    return QStringLiteral(":/Assets/star%1.png").arg(rating);
+    return images[std::size_t(rating - 1)];
 }
 
 // One decoded copy per picture, whichever rows show it.
