@@ -1,6 +1,7 @@
 #include "Platform/Density.h"
 #include "Platform/LocationSensor.h"
 #include "Platform/QuitOnSignal.h"
+#include "Platform/Theme.h"
 #include "Services/DataBase.h"
 #include "Services/Settings.h"
 #include "Tour.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
         settings.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     DataBase::setStorageDirectory(settings.dataDir);
     Density::setOverride(settings.density);
+    Theme::apply(app);
 
     QuitOnSignal quitOnSignal;
     Vantel shell(sensor.get(), settings.directoryFile);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString alertTitleText = QStringLiteral("Alert!");
@@ -26,13 +27,10 @@ AlertPopup::AlertPopup(QWidget* owner)
         deleteLater();
     });
 
-    auto* card = new QFrame(this);
-    card->setObjectName(QStringLiteral("alertCard"));
+    card = new QFrame(this);
     card->setFrameShape(QFrame::StyledPanel);
+    card->setObjectName(QStringLiteral("alertCard"));
     card->setAutoFillBackground(true);
-    card->setMinimumWidth(Density::px(280));
-    card->setMaximumWidth(Density::px(480));
-    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     auto* title = new QLabel(alertTitleText, card);
     title->setObjectName(QStringLiteral("alertTitle"));
@@ -112,8 +110,12 @@ void AlertPopup::paintEvent(QPaintEvent*)
 
 void AlertPopup::followWindow()
 {
-    if (parentWidget())
-        setGeometry(parentWidget()->rect());
+    if (!parentWidget())
+        return;
+    setGeometry(parentWidget()->rect());
+    // A fixed width lets the wrapped message take the height it needs.
+    const int room = width() - 2 * Density::px(16);
+    card->setFixedWidth(std::max(Density::px(200), std::min(Density::px(440), room)));
 }
 
 bool AlertPopup::isInput(const QEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 
@@ -27,6 +28,7 @@ private:
     static bool isInput(const QEvent* event);
 
     QWidget* owner;
+    QFrame* card = nullptr;
     QLabel* text = nullptr;
     QPushButton* okButton = nullptr;
 };

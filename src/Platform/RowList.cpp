@@ -150,6 +150,8 @@ void RowList::mouseReleaseEvent(QMouseEvent* event)
     pressedIndex = -1;
     if (std::exchange(dragging, false)) {
         updateHighlights();
+        // The row held for the press goes once this release is over, not under it.
+        QMetaObject::invokeMethod(this, &RowList::layoutRows, Qt::QueuedConnection);
         const bool rested = event->timestamp() - lastTime > restMilliseconds;
         if (!rested)
             startFling(-fingerSpeed);
@@ -234,8 +236,11 @@ void RowList::layoutRows()
     if (replacing)
         return;
     const auto [first, last] = wantedRange();
+    // The pressed row stays until the finger lifts, even scrolled out of sight: the widget the
+    // press went to keeps receiving the moves, and recycling would destroy it under them.
+    const int held = pressing ? pressedIndex : -1;
     for (auto it = shown.begin(); it != shown.end();) {
-        if (it.key() < first || it.key() > last) {
+        if ((it.key() < first || it.key() > last) && it.key() != held) {
             it.value()->hide();
             spare.append(it.value());
             it = shown.erase(it);

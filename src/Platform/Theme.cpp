@@ -9,32 +9,37 @@
 
 namespace {
 // %1 title size, %2 touch target, %3 small gap, %4 corner radius, %5 gap, %6 tab height,
-// %7 scroll bar width.
+// %7 scroll bar width, %8 row title size.
 const char* const sheet = R"(
 View { background: #f4f6f8; }
-#viewTitleBar { background: #ffffff; border-bottom: 1px solid #d5dbe1; }
-#viewTitle { font-size: %1px; font-weight: 600; color: #102a43; }
+#viewTitleBar { background: #0b6670; border: none; }
+#viewTitle { font-size: %1px; font-weight: 600; color: #ffffff; }
+#backButton { background: transparent; border: 1px solid #8cc7cc; color: #ffffff; }
+#backButton:pressed { background: #0e7c86; }
 QPushButton {
     min-height: %2px; padding: 0 %5px; border-radius: %4px;
-    background: #1f6feb; color: #ffffff; border: none; font-weight: 600;
+    background: #0e7c86; color: #ffffff; border: none; font-weight: 600;
 }
-QPushButton:pressed { background: #1554b8; }
+QPushButton:pressed { background: #0b6670; }
 QPushButton:disabled { background: #b8c4d0; color: #f4f6f8; }
 QTabBar::tab {
     min-height: %6px; min-width: %2px; padding: 0 %5px;
     background: #ffffff; border-top: 1px solid #d5dbe1; color: #52606d;
 }
-QTabBar::tab:selected { color: #1f6feb; border-top: 3px solid #1f6feb; }
+QTabBar::tab:selected { color: #0b6670; border-top: 3px solid #0e7c86; }
 QLineEdit, QTextEdit, QPlainTextEdit {
     min-height: %2px; padding: 0 %3px; background: #ffffff;
     border: 1px solid #c3ccd5; border-radius: %4px;
 }
-QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: #1f6feb; }
+QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: #0e7c86; }
 QScrollBar:vertical { width: %7px; background: transparent; margin: 0; }
 QScrollBar::handle:vertical { background: #b8c4d0; border-radius: %3px; min-height: %2px; }
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 RowWidget { background: #ffffff; }
+QLabel[role="rowTitle"] { font-size: %8px; font-weight: 600; color: #102a43; }
+QLabel[role="rowDetail"] { color: #52606d; }
+QWidget[role="separator"] { background: #e1e6eb; }
 #alertCard { background: #ffffff; border: none; border-radius: %5px; }
 #alertTitle { font-size: %1px; font-weight: 700; color: #102a43; }
 #alertMessage { color: #334e68; }
@@ -50,7 +55,7 @@ void Theme::apply(QApplication& app)
     palette.setColor(QPalette::Base, QColor(0xff, 0xff, 0xff));
     palette.setColor(QPalette::Text, QColor(0x1f, 0x29, 0x33));
     palette.setColor(QPalette::WindowText, QColor(0x1f, 0x29, 0x33));
-    palette.setColor(QPalette::Highlight, QColor(0x1f, 0x6f, 0xeb));
+    palette.setColor(QPalette::Highlight, QColor(0x0e, 0x7c, 0x86));
     palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
     app.setPalette(palette);
 
@@ -65,5 +70,6 @@ void Theme::apply(QApplication& app)
                           .arg(Density::px(8))
                           .arg(Density::px(16))
                           .arg(Density::px(56))
-                          .arg(Density::px(6)));
+                          .arg(Density::px(6))
+                          .arg(Density::px(18)));
 }
