@@ -20,7 +20,7 @@ struct TabSpec
     const char* icon;
 };
 // Index 0 and 2 are fixed: other screens select them by index.
-constexpr std::array<TabSpec, 4> tabSpecs{{
+constexpr std::array<TabSpec, 4> tabSpecs {{
     {"Hospitals", ":/Assets/listfinal.png"},
     {"Map", ":/Assets/mapsnew.png"},
     {"Favourites", ":/Assets/favfinal.png"},
@@ -56,7 +56,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     layout->addWidget(pages, 1);
     layout->addWidget(tabs);
 
-    const std::array<ViewFactory, 4> firstScreens{
+    const std::array<ViewFactory, 4> firstScreens {
         [sensor, directoryFile] { return new ListView(sensor, directoryFile); },
         PlaceholderView::factory(QStringLiteral("Locate Hospital")),
         PlaceholderView::factory(QStringLiteral("Favourites")),
@@ -66,8 +66,8 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
         navigators[i] = new ViewNavigator(pages);
         navigators[i]->setObjectName(QStringLiteral("navigator%1").arg(i));
         pages->addWidget(navigators[i]);
-        tabs->addTab(QIcon(QString::fromLatin1(tabSpecs[i].icon)),
-                     QString::fromLatin1(tabSpecs[i].label));
+        tabs->addTab(
+            QIcon(QString::fromLatin1(tabSpecs[i].icon)), QString::fromLatin1(tabSpecs[i].label));
         navigators[i]->setFirstView(firstScreens[i]);
     }
     current = listTab;

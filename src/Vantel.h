@@ -52,7 +52,7 @@ private:
 
     QTabBar* tabs = nullptr;
     QStackedWidget* pages = nullptr;
-    std::array<ViewNavigator*, 4> navigators{};
+    std::array<ViewNavigator*, 4> navigators {};
     QList<ViewNavigator*> watched;
     bool backButtonHandling = false;
     int current = -1;

@@ -22,8 +22,8 @@ int main(int argc, char** argv)
     Settings settings;
     std::unique_ptr<LocationSensor> sensor;
     try {
-        settings = Settings::fromArguments(QApplication::arguments(),
-                                           QProcessEnvironment::systemEnvironment());
+        settings = Settings::fromArguments(
+            QApplication::arguments(), QProcessEnvironment::systemEnvironment());
         sensor = LocationSensor::fromOption(settings.positionSource);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "vantel: %s\n\n%s\n", error.what(), qPrintable(Settings::usage()));

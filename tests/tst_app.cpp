@@ -23,8 +23,8 @@ int runTour(const QString& dataDir, const QString& tourDir, QByteArray* output =
     QProcess app;
     app.setProcessEnvironment(offscreen());
     app.start(QStringLiteral(VANTEL_APP),
-              {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
-               QStringLiteral("none"), QStringLiteral("--tour"), tourDir});
+        {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
+            QStringLiteral("none"), QStringLiteral("--tour"), tourDir});
     if (!app.waitForFinished(runTimeoutMs))
         return -1;
     if (output)
@@ -36,7 +36,8 @@ qint64 scalar(const QString& dbPath, const QString& sql)
 {
     qint64 value = -1;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
         db.setDatabaseName(dbPath);
         if (db.open()) {
             QSqlQuery query(db);
@@ -53,13 +54,15 @@ void verifyCompleteDatabase(const QString& dataDir)
 {
     const QString db = QDir(dataDir).filePath(QStringLiteral("storeDB.db"));
     QVERIFY(QFile::exists(db));
-    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
-                                       "name IN ('storeList','favList','profileChkBox','profile')")),
-             4);
+    QCOMPARE(scalar(db,
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                                "name IN ('storeList','favList','profileChkBox','profile')")),
+        4);
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM storeList")), 5);
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(DISTINCT id) FROM storeList")), 5);
     QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM profile")), 6);
-    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM profile WHERE typeof(value)='text'")), 6);
+    QCOMPARE(
+        scalar(db, QStringLiteral("SELECT count(*) FROM profile WHERE typeof(value)='text'")), 6);
 }
 } // namespace
 
@@ -73,8 +76,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QByteArray output;
         QCOMPARE(runTour(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("tour")),
-                         &output),
-                 0);
+                     &output),
+            0);
         verifyCompleteDatabase(dir.filePath(QStringLiteral("data")));
         const QString listShot = dir.filePath(QStringLiteral("tour/list.png"));
         QVERIFY(QFile::exists(listShot));
@@ -99,8 +102,8 @@ private Q_SLOTS:
         QProcess app;
         app.setProcessEnvironment(offscreen());
         app.start(QStringLiteral(VANTEL_APP),
-                  {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
-                   QStringLiteral("none")});
+            {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
+                QStringLiteral("none")});
         QVERIFY(app.waitForStarted());
         // The moment of the interruption is the point of this test.
         QTest::qWait(killAfterMs);

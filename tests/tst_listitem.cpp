@@ -78,12 +78,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("booking");
         QTest::addColumn<QString>("arrow");
-        QTest::newRow("199 dpi takes the low images")
-            << 199.0 << ":/Assets/phone.png" << ":/Assets/cal.png" << ":/Assets/arrowfinal.png";
-        QTest::newRow("exactly 200 dpi takes the medium images")
-            << 200.0 << ":/Assets/phone3.png" << ":/Assets/cal1.png" << ":/Assets/arrowfinal2.png";
-        QTest::newRow("exactly 300 dpi takes the high images")
-            << 300.0 << ":/Assets/phone1.png" << ":/Assets/cal2.png" << ":/Assets/arrowfinal3.png";
+        QTest::newRow("199 dpi takes the low images") << 199.0 << ":/Assets/phone.png"
+                                                      << ":/Assets/cal.png"
+                                                      << ":/Assets/arrowfinal.png";
+        QTest::newRow("exactly 200 dpi takes the medium images") << 200.0 << ":/Assets/phone3.png"
+                                                                 << ":/Assets/cal1.png"
+                                                                 << ":/Assets/arrowfinal2.png";
+        QTest::newRow("exactly 300 dpi takes the high images") << 300.0 << ":/Assets/phone1.png"
+                                                               << ":/Assets/cal2.png"
+                                                               << ":/Assets/arrowfinal3.png";
     }
     void densityChoosesIcons()
     {
@@ -106,10 +109,12 @@ private Q_SLOTS:
         ListItem row;
         row.setHospital(hospital(1, QStringLiteral("Alder"), 3));
         QCOMPARE(iconNames(row),
-                 (QStringList{"ambulanceIcon", "outpatientIcon", "smsIcon", "phoneIcon",
-                              "routeIcon", "calIcon", "arrowIcon"}));
-        QCOMPARE(iconImage(row, QStringLiteral("ambulanceIcon")), QStringLiteral(":/Assets/amb.png"));
-        QCOMPARE(iconImage(row, QStringLiteral("outpatientIcon")), QStringLiteral(":/Assets/opd.png"));
+            (QStringList {"ambulanceIcon", "outpatientIcon", "smsIcon", "phoneIcon", "routeIcon",
+                "calIcon", "arrowIcon"}));
+        QCOMPARE(
+            iconImage(row, QStringLiteral("ambulanceIcon")), QStringLiteral(":/Assets/amb.png"));
+        QCOMPARE(
+            iconImage(row, QStringLiteral("outpatientIcon")), QStringLiteral(":/Assets/opd.png"));
         QCOMPARE(row.storeName->text(), QStringLiteral("Alder"));
         QVERIFY(row.storeAddress->isHidden());
     }
@@ -128,8 +133,9 @@ private Q_SLOTS:
         ListItem::detailScrnSts = 2;
         ListItem row;
         row.setHospital(hospital(1, QStringLiteral("Alder"), 3));
-        QCOMPARE(iconNames(row), (QStringList{"routeIcon", "calIcon", "favouriteImg"}));
-        QCOMPARE(iconImage(row, QStringLiteral("routeIcon")), QStringLiteral(":/Assets/dir1 det.png"));
+        QCOMPARE(iconNames(row), (QStringList {"routeIcon", "calIcon", "favouriteImg"}));
+        QCOMPARE(
+            iconImage(row, QStringLiteral("routeIcon")), QStringLiteral(":/Assets/dir1 det.png"));
         QCOMPARE(iconImage(row, QStringLiteral("calIcon")), QStringLiteral(":/Assets/cal.png"));
         QCOMPARE(row.storeAddress->text(), QStringLiteral("Alder Road 1"));
         QVERIFY(!row.storeAddress->isHidden());
@@ -177,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(row.findChildren<QLabel*>(QStringLiteral("storeName")).size(), 1);
         QCOMPARE(row.findChildren<QLabel*>(QStringLiteral("storeImage")).size(), 1);
         QCOMPARE(row.findChild<QLabel*>(QStringLiteral("storeImage"))->property("image").toString(),
-                 QStringLiteral("Assets/hosp_2.jpg"));
+            QStringLiteral("Assets/hosp_2.jpg"));
         QCOMPARE(iconNames(row).size(), 7);
     }
 
@@ -242,13 +248,14 @@ private Q_SLOTS:
         ListView::curLat = 13;
         ListView::curLon = -77.5;
         tap(first, QStringLiteral("routeIcon"));
-        const QString phone = QStringLiteral("tel:") + QString::fromLatin1(BuildSettings::contactNumber);
+        const QString phone
+            = QStringLiteral("tel:") + QString::fromLatin1(BuildSettings::contactNumber);
         QCOMPARE(capture.links,
-                 (QStringList{"sms:", phone, phone,
-                              QString::fromLatin1(BuildSettings::directionsUrl)
-                                  + "/maps?saddr=NaN,NaN&daddr=12.9529,77.6988",
-                              QString::fromLatin1(BuildSettings::directionsUrl)
-                                  + "/maps?saddr=13,-77.5&daddr=12.9529,77.6988"}));
+            (QStringList {"sms:", phone, phone,
+                QString::fromLatin1(BuildSettings::directionsUrl)
+                    + "/maps?saddr=NaN,NaN&daddr=12.9529,77.6988",
+                QString::fromLatin1(BuildSettings::directionsUrl)
+                    + "/maps?saddr=13,-77.5&daddr=12.9529,77.6988"}));
     }
 
     void bookingNeedsAFirstName_data()
@@ -257,9 +264,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("lastName");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QString>("userName");
-        QTest::newRow("first and last name") << "Joe" << "Smith" << true << "Joe Smith";
-        QTest::newRow("empty last name leaves a trailing blank") << "Ann" << "" << true << "Ann ";
-        QTest::newRow("no first name opens nothing") << "" << "Smith" << false << "";
+        QTest::newRow("first and last name") << "Joe"
+                                             << "Smith" << true << "Joe Smith";
+        QTest::newRow("empty last name leaves a trailing blank") << "Ann"
+                                                                 << "" << true << "Ann ";
+        QTest::newRow("no first name opens nothing") << ""
+                                                     << "Smith" << false << "";
     }
     void bookingNeedsAFirstName()
     {
@@ -283,8 +293,8 @@ private Q_SLOTS:
         QCOMPARE(capture.links.size(), opens ? 2 : 0);
         if (opens) {
             QCOMPARE(DataBase::name.value(), userName);
-            QVERIFY(capture.links.first().endsWith(
-                QStringLiteral("&UserName=") + QString::fromLatin1(QUrl::toPercentEncoding(userName))));
+            QVERIFY(capture.links.first().endsWith(QStringLiteral("&UserName=")
+                + QString::fromLatin1(QUrl::toPercentEncoding(userName))));
         }
     }
 

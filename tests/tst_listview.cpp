@@ -60,8 +60,8 @@ private Q_SLOTS:
         DataBase db;
         QVERIFY(db.dbFileState());
         QCOMPARE(db.selectProfile(QStringLiteral("SELECT * FROM profile")).size(), 6);
-        const QList<HospitalEntry> stored =
-            db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
+        const QList<HospitalEntry> stored
+            = db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
         QCOMPARE(stored.size(), 5);
         QCOMPARE(view.array, stored);
         QCOMPARE(ListView::listArray, stored);

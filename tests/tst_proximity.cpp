@@ -130,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(ListView::names.removeDuplicates(), 0);
         QCOMPARE(QSet<QString>(ListView::names.begin(), ListView::names.end()).size(), 5);
         verifyPublishedListsMatchInRange();
-        QCOMPARE(sensor.intervalRequests(), (QList<int>{300000, 300000, 300000}));
+        QCOMPARE(sensor.intervalRequests(), (QList<int> {300000, 300000, 300000}));
     }
 
     void mutedSensorWaitsForAPosition()

@@ -58,8 +58,8 @@ private Q_SLOTS:
         start(true, true);
         QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), startTimeoutMs);
         QCOMPARE(alert()->message(), QStringLiteral("Please enable the GPS in phone settings."));
-        QTest::mouseClick(alert()->findChild<QPushButton*>(QStringLiteral("alertOk")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
         QVERIFY(!alert()->isOpen());
 
         for (int tab : {1, 2, 3}) {
@@ -67,8 +67,8 @@ private Q_SLOTS:
             QCOMPARE(shell->selectedIndex(), 0);
         }
         // Content taps pass the lock.
-        QTest::mouseClick(listView()->findChild<TapIcon*>(QStringLiteral("searchButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            listView()->findChild<TapIcon*>(QStringLiteral("searchButton")), Qt::LeftButton);
         QCOMPARE(shell->navigator(0)->length(), 2);
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
         QCOMPARE(shell->navigator(0)->length(), 1);
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QVERIFY(listView()->navigationContent().isEmpty());
         openDetail(0);
         View* detail = shell->navigator(0)->activeView();
-        QCOMPARE(detail->navigationContent(), QList<QWidget*>{shell->backButton});
+        QCOMPARE(detail->navigationContent(), QList<QWidget*> {shell->backButton});
         QVERIFY(shell->backButton->isVisible());
 
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
@@ -120,7 +120,7 @@ private Q_SLOTS:
         View* detail = shell->navigator(0)->activeView();
         QVERIFY(detail);
         QVERIFY(detail != listViewOrNull());
-        QCOMPARE(detail->navigationContent(), QList<QWidget*>{shell->backButton});
+        QCOMPARE(detail->navigationContent(), QList<QWidget*> {shell->backButton});
         QVERIFY(shell->backButton->isVisible());
     }
 
@@ -156,8 +156,8 @@ private Q_SLOTS:
         startListed();
         QPointer<View> list = listView();
         QVERIFY(list->keepAlive());
-        QTest::mouseClick(list->findChild<TapIcon*>(QStringLiteral("searchButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            list->findChild<TapIcon*>(QStringLiteral("searchButton")), Qt::LeftButton);
         QCOMPARE(shell->navigator(0)->length(), 2);
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -176,11 +176,11 @@ private Q_SLOTS:
     {
         start(true, true);
         QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), startTimeoutMs);
-        QTest::mouseClick(alert()->findChild<QPushButton*>(QStringLiteral("alertOk")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
         QPointer<View> first = listView();
-        QTest::mouseClick(first->findChild<TapIcon*>(QStringLiteral("searchButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            first->findChild<TapIcon*>(QStringLiteral("searchButton")), Qt::LeftButton);
         QTRY_VERIFY(!first);
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
         QVERIFY(listView());
@@ -203,8 +203,8 @@ private Q_SLOTS:
             QTest::mouseClick(row->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
             QCOMPARE(shell->navigator(0)->length(), 1);
         }
-        QTest::mouseClick(row->findChild<TapIcon*>(QStringLiteral("ambulanceIcon")),
-                          Qt::LeftButton);
+        QTest::mouseClick(
+            row->findChild<TapIcon*>(QStringLiteral("ambulanceIcon")), Qt::LeftButton);
         QCOMPARE(shell->navigator(0)->length(), 1);
         QCOMPARE(listView()->list->selectedIndex(), 1);
     }
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(alert()->isOpen(), alerts);
         if (alerts)
             QCOMPARE(alert()->message(),
-                     QStringLiteral("Please enter the Profile Details in Settings Tab"));
+                QStringLiteral("Please enter the Profile Details in Settings Tab"));
         QCOMPARE(capture.links.size(), alerts ? 0 : 1);
         QCOMPARE(shell->navigator(0)->length(), 1);
     }
@@ -263,8 +263,8 @@ private:
     AlertPopup* alert() const { return shell->findChild<AlertPopup*>(); }
     void tapTab(int index)
     {
-        QTest::mouseClick(shell->tabBar(), Qt::LeftButton, {},
-                          shell->tabBar()->tabRect(index).center());
+        QTest::mouseClick(
+            shell->tabBar(), Qt::LeftButton, {}, shell->tabBar()->tabRect(index).center());
     }
     void openDetail(int row)
     {

@@ -3,8 +3,8 @@
 #include <utility>
 
 StoreClass::StoreClass(qint64 id, QString name, QString address, QString website, qint64 phone,
-                       QString imgUrl, double latitude, double longitude, bool pharamacy,
-                       bool ambulance, bool beds, bool oprTheater, qint64 rating, QString dept)
+    QString imgUrl, double latitude, double longitude, bool pharamacy, bool ambulance, bool beds,
+    bool oprTheater, qint64 rating, QString dept)
     : id(id)
     , name(std::move(name))
     , address(std::move(address))

@@ -8,8 +8,8 @@ class StoreClass
 {
 public:
     StoreClass(qint64 id, QString name, QString address, QString website, qint64 phone,
-               QString imgUrl, double latitude, double longitude, bool pharamacy, bool ambulance,
-               bool beds, bool oprTheater, qint64 rating, QString dept);
+        QString imgUrl, double latitude, double longitude, bool pharamacy, bool ambulance,
+        bool beds, bool oprTheater, qint64 rating, QString dept);
 
     qint64 getHosId() const { return id; }
     const QString& getHosName() const { return name; }

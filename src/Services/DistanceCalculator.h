@@ -13,8 +13,8 @@ public:
     static inline int disRadius = defaultRadiusKm;
 
     // Great-circle distance in km by the haversine formula.
-    static double distanceKm(double fromLatitude, double fromLongitude, double toLatitude,
-                             double toLongitude);
+    static double distanceKm(
+        double fromLatitude, double fromLongitude, double toLatitude, double toLongitude);
 
     // True when the point lies strictly closer than disRadius to the reference point: the fixed
     // point while location access is allowed, else the last reported position.

@@ -14,9 +14,9 @@ public:
     // "tel:" with the given number, or bare "tel:" for an empty dialler.
     static QString telephone(const QString& number = {});
     static QString contactTelephone();
-    static QString directions(double fromLatitude, double fromLongitude, double toLatitude,
-                              double toLongitude);
+    static QString directions(
+        double fromLatitude, double fromLongitude, double toLatitude, double toLongitude);
     // Each parameter value is percent-encoded so that no name can add or cut parameters.
-    static QString booking(const QString& dept, const QString& hospitalName,
-                           const QString& userName);
+    static QString booking(
+        const QString& dept, const QString& hospitalName, const QString& userName);
 };

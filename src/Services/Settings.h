@@ -8,16 +8,16 @@
 // Run-time options, from the command line or their environment twins.
 struct Settings
 {
-    QString dataDir;                  // --data-dir, VANTEL_DATA_DIR
+    QString dataDir; // --data-dir, VANTEL_DATA_DIR
     QString positionSource = "system"; // --position-source, VANTEL_POSITION_SOURCE
-    QString tileUrl;                  // --tile-url, VANTEL_TILE_URL
-    std::optional<double> density;    // --density, VANTEL_DENSITY
-    QString tourDir;                  // --tour, VANTEL_TOUR
+    QString tileUrl; // --tile-url, VANTEL_TILE_URL
+    std::optional<double> density; // --density, VANTEL_DENSITY
+    QString tourDir; // --tour, VANTEL_TOUR
     QString directoryFile = QStringLiteral(":/Assets/data.xml"); // --directory, VANTEL_DIRECTORY
 
     // Command-line options win over the environment. Throws std::invalid_argument with a
     // message for the user on a bad option.
-    static Settings fromArguments(const QStringList& arguments,
-                                  const QProcessEnvironment& environment);
+    static Settings fromArguments(
+        const QStringList& arguments, const QProcessEnvironment& environment);
     static QString usage();
 };

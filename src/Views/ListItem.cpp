@@ -33,10 +33,9 @@ QString byDensity(const char* low, const char* medium, const char* high)
 
 QString ratingImage(qint64 rating)
 {
-    static const std::array<QString, 5> images{
-        QStringLiteral(":/Assets/star1.png"), QStringLiteral(":/Assets/star2.png"),
-        QStringLiteral(":/Assets/star3.png"), QStringLiteral(":/Assets/star4.png"),
-        QStringLiteral(":/Assets/star5.png")};
+    static const std::array<QString, 5> images {QStringLiteral(":/Assets/star1.png"),
+        QStringLiteral(":/Assets/star2.png"), QStringLiteral(":/Assets/star3.png"),
+        QStringLiteral(":/Assets/star4.png"), QStringLiteral(":/Assets/star5.png")};
     if (rating < 1 || rating > 5)
         return {};
     return images[std::size_t(rating - 1)];
@@ -175,8 +174,8 @@ void ListItem::commonItems()
     frame->addWidget(separator);
 }
 
-TapIcon* ListItem::addIcon(const QString& image, const char* objectName,
-                           void (ListItem::*handler)())
+TapIcon* ListItem::addIcon(
+    const QString& image, const char* objectName, void (ListItem::*handler)())
 {
     auto* icon = new TapIcon(image, QSize(iconUnits, iconUnits), this);
     icon->setObjectName(QString::fromLatin1(objectName));
@@ -193,14 +192,14 @@ void ListItem::listViewItem()
     addIcon(QStringLiteral(":/Assets/opd.png"), "outpatientIcon", nullptr);
     addIcon(QStringLiteral(":/Assets/sms.png"), "smsIcon", &ListItem::sms_click);
     addIcon(byDensity(":/Assets/phone.png", ":/Assets/phone3.png", ":/Assets/phone1.png"),
-            "phoneIcon", &ListItem::phone_click);
+        "phoneIcon", &ListItem::phone_click);
     addIcon(QStringLiteral(":/Assets/dir1.png"), "routeIcon", &ListItem::route_click);
     addIcon(byDensity(":/Assets/cal.png", ":/Assets/cal1.png", ":/Assets/cal2.png"), "calIcon",
-            &ListItem::calender_click);
+        &ListItem::calender_click);
     iconRow->addStretch();
-    addIcon(byDensity(":/Assets/arrowfinal.png", ":/Assets/arrowfinal2.png",
-                      ":/Assets/arrowfinal3.png"),
-            "arrowIcon", &ListItem::arrowClick);
+    addIcon(byDensity(
+                ":/Assets/arrowfinal.png", ":/Assets/arrowfinal2.png", ":/Assets/arrowfinal3.png"),
+        "arrowIcon", &ListItem::arrowClick);
 }
 
 void ListItem::detailViewItem()
@@ -213,8 +212,8 @@ void ListItem::detailViewItem()
         favourite = dataBaseObj.favStatus(storeObj->id);
     } catch (const DataBaseError&) {
     }
-    favouriteImg = addIcon(favourite ? favOnImage : favOffImage, "favouriteImg",
-                           &ListItem::favClickHandler);
+    favouriteImg
+        = addIcon(favourite ? favOnImage : favOffImage, "favouriteImg", &ListItem::favClickHandler);
     iconRow->addStretch();
 }
 
@@ -230,8 +229,8 @@ void ListItem::phone_click()
 
 void ListItem::route_click()
 {
-    LinkOpener::open(Links::directions(ListView::curLat, ListView::curLon, storeObj->latitude,
-                                       storeObj->longitude));
+    LinkOpener::open(Links::directions(
+        ListView::curLat, ListView::curLon, storeObj->latitude, storeObj->longitude));
 }
 
 void ListItem::calender_click()

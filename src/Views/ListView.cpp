@@ -156,8 +156,8 @@ void ListView::list_clickHandler(int)
     if (ListItem::detailNavImg) {
         ListItem::detailNavImg = false;
         if (auto* nav = navigator())
-            nav->pushView(PlaceholderView::factory(QStringLiteral("Hospital Info")),
-                          list->selectedItem());
+            nav->pushView(
+                PlaceholderView::factory(QStringLiteral("Hospital Info")), list->selectedItem());
     } else if (ListItem::calImg) {
         ListItem::calImg = false;
         if (!ListItem::nameStatus)
@@ -205,7 +205,7 @@ void ListView::onUpdate(double latitude, double longitude)
     mapData();
 }
 
-void ListView::onStatus(const QString&) {}
+void ListView::onStatus(const QString&) { }
 
 void ListView::distCal()
 {
@@ -215,8 +215,8 @@ void ListView::distCal()
             inRange.append(entry);
     }
     listArray = std::move(inRange);
-    list->setRows(int(listArray.size()),
-                  [](int index) { return QVariant::fromValue(listArray.at(index)); });
+    list->setRows(
+        int(listArray.size()), [](int index) { return QVariant::fromValue(listArray.at(index)); });
     busyIndicator->hide();
     Vantel::sts = true;
 }

@@ -25,12 +25,12 @@ class ListView : public View
 {
     Q_OBJECT
 public:
-    static inline const QString mutedMessage =
-        QStringLiteral("Please enable the GPS in phone settings.");
-    static inline const QString noProfileMessage =
-        QStringLiteral("Please enter the Profile Details in Settings Tab");
-    static inline const QString directoryErrorMessage =
-        QStringLiteral("The hospital directory could not be loaded. Please reinstall Vantel.");
+    static inline const QString mutedMessage
+        = QStringLiteral("Please enable the GPS in phone settings.");
+    static inline const QString noProfileMessage
+        = QStringLiteral("Please enter the Profile Details in Settings Tab");
+    static inline const QString directoryErrorMessage
+        = QStringLiteral("The hospital directory could not be loaded. Please reinstall Vantel.");
 
     // Location state, for the whole run.
     static inline double curLat = qQNaN();
@@ -44,9 +44,9 @@ public:
     static inline QList<double> long_array;
     static inline QStringList names;
     static inline QList<qint64> strIds;
-    static inline QStringListModel arrcoll{nullptr};
+    static inline QStringListModel arrcoll {nullptr};
     static inline QStringList arrcollTemp;
-    static inline QStringListModel storeNames{nullptr};
+    static inline QStringListModel storeNames {nullptr};
 
     // Loader of the directory file, first start only.
     static inline QPointer<TextFileLoader> myLoader;

@@ -3,8 +3,8 @@
 #include <QDesktopServices>
 
 namespace {
-const QStringList schemes{QStringLiteral("sms"), QStringLiteral("tel"), QStringLiteral("mailto"),
-                          QStringLiteral("http"), QStringLiteral("https")};
+const QStringList schemes {QStringLiteral("sms"), QStringLiteral("tel"), QStringLiteral("mailto"),
+    QStringLiteral("http"), QStringLiteral("https")};
 }
 
 LinkCapture::LinkCapture()
