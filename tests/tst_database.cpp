@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <climits>
@@ -139,6 +141,7 @@ private Q_SLOTS:
     void killedSetUpIsRunAgain();
     void leftoverFilesAreReplaced();
     void unmarkedFileIsUnfinished();
+    void lockedDatabaseIsNeverTakenForUnfinished();
     void abandonFirstRunRemovesTheFile();
 
 private:
@@ -711,6 +714,29 @@ void TestDataBase::unmarkedFileIsUnfinished()
     }
     DataBase::resetForTests();
     QVERIFY(!DataBase().dbFileState());
+}
+
+// Another program holding the file must not make a later start wipe the user's data.
+void TestDataBase::lockedDatabaseIsNeverTakenForUnfinished()
+{
+    fullSetUp();
+    DataBase().insertTable(2, DataBase().mapselect(3).value(0));
+    DataBase::resetForTests();
+    {
+        QSqlDatabase other
+            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(dataDir->dbPath());
+        QVERIFY(other.open());
+        QSqlQuery lock(other);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(DataBase().dbFileState());
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    DataBase db;
+    db.createDatabase();
+    QVERIFY(db.favStatus(3));
 }
 
 void TestDataBase::abandonFirstRunRemovesTheFile()

@@ -32,6 +32,14 @@ QString textValue(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// Only a file that is no database at all may be set up afresh. A busy, locked or unreadable
+// one may hold the user's favourites and profile: it is left alone, and reading it fails.
+bool isNotADatabase(const QSqlError& error)
+{
+    constexpr int sqliteNotADatabase = 26;
+    return error.nativeErrorCode().toInt() == sqliteNotADatabase;
+}
+
 QString flagText(bool flag)
 {
     return flag ? QStringLiteral("yes") : QStringLiteral("no");
@@ -190,6 +198,10 @@ bool DataBase::dbFileState() const
             QSqlQuery query(probe);
             if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
                 finished = query.value(0).toInt() == 1;
+            else
+                finished = !isNotADatabase(query.lastError());
+        } else {
+            finished = !isNotADatabase(probe.lastError());
         }
         probe.close();
     }

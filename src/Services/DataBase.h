@@ -54,7 +54,8 @@ public:
 
     const QString dbName = QStringLiteral("storeDB.db");
 
-    // True when storeDB.db holds a finished first-run set-up.
+    // False when storeDB.db is missing, holds an unfinished first-run set-up or is no database
+    // at all; a file that cannot be read just now counts as finished, so it is never wiped.
     bool dbFileState() const;
     void createDatabase();
     void createTable(const QString& text);
