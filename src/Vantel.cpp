@@ -14,13 +14,13 @@
 #include <QVBoxLayout>
 
 namespace {
-struct TabSpec
+struct TabLook
 {
     const char* label;
     const char* icon;
 };
 // Index 0 and 2 are fixed: other screens select them by index.
-constexpr std::array<TabSpec, 4> tabSpecs {{
+constexpr std::array<TabLook, 4> tabLooks {{
     {"Hospitals", ":/Assets/listfinal.png"},
     {"Map", ":/Assets/mapsnew.png"},
     {"Favourites", ":/Assets/favfinal.png"},
@@ -67,7 +67,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
         navigators[i]->setObjectName(QStringLiteral("navigator%1").arg(i));
         pages->addWidget(navigators[i]);
         tabs->addTab(
-            QIcon(QString::fromLatin1(tabSpecs[i].icon)), QString::fromLatin1(tabSpecs[i].label));
+            QIcon(QString::fromLatin1(tabLooks[i].icon)), QString::fromLatin1(tabLooks[i].label));
         navigators[i]->setFirstView(firstScreens[i]);
     }
     current = listTab;
