@@ -1,0 +1,172 @@
+#include "BenchSupport.h"
+
+#include "Services/DataBase.h"
+#include "Services/XmlLoaderParser.h"
+
+#include <QDir>
+#include <QFile>
+#include <exception>
+#include <map>
+#include <stdexcept>
+
+namespace {
+
+std::map<std::string, std::string>& titles()
+{
+    static std::map<std::string, std::string> map;
+    return map;
+}
+
+std::unique_ptr<QTemporaryDir>& runDir()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+QString workDir()
+{
+    std::unique_ptr<QTemporaryDir>& dir = runDir();
+    if (!dir) {
+        const QString root
+            = benchOptions().workDir.isEmpty() ? QDir::tempPath() : benchOptions().workDir;
+        QDir().mkpath(root);
+        dir = std::make_unique<QTemporaryDir>(QDir(root).filePath(QStringLiteral("run-XXXXXX")));
+        if (!dir->isValid())
+            throw std::runtime_error("cannot create a work directory in " + root.toStdString());
+    }
+    return dir->path();
+}
+
+// Exceptions end the benchmark with an error instead of ending the program.
+benchmark::internal::Benchmark* registerGuarded(const std::string& name, BenchFunction function)
+{
+    return benchmark::RegisterBenchmark(
+        name.c_str(), [function = std::move(function)](benchmark::State& state) {
+            try {
+                function(state);
+            } catch (const std::exception& error) {
+                state.SkipWithError(error.what());
+            }
+        });
+}
+
+} // namespace
+
+BenchOptions& benchOptions()
+{
+    static BenchOptions options;
+    return options;
+}
+
+void addFigure(const std::string& key, const std::string& title, BenchFunction ours,
+    BenchFunction baseline, const BenchConfig& configure)
+{
+    titles()[key] = title;
+    // The summary takes the median of the repetitions; the console shows their spread.
+    for (benchmark::internal::Benchmark* b : {registerGuarded(key + "/ours", std::move(ours)),
+             registerGuarded(key + "/baseline", std::move(baseline))}) {
+        configure(b);
+        b->ReportAggregatesOnly(true);
+    }
+}
+
+std::string figureTitle(const std::string& key)
+{
+    const auto found = titles().find(key);
+    return found == titles().end() ? key : found->second;
+}
+
+const QByteArray& directoryText()
+{
+    static const QByteArray text = [] {
+        QFile file(benchOptions().directoryFile);
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the directory file "
+                + benchOptions().directoryFile.toStdString() + ": "
+                + file.errorString().toStdString());
+        return file.readAll();
+    }();
+    return text;
+}
+
+qsizetype directorySize()
+{
+    static const qsizetype count = directoryText().count("<hospital>");
+    return count;
+}
+
+std::unique_ptr<QTemporaryDir> scratchDir()
+{
+    auto dir = std::make_unique<QTemporaryDir>(QDir(workDir()).filePath(QStringLiteral("XXXXXX")));
+    if (!dir->isValid())
+        throw std::runtime_error("cannot create a scratch directory in " + workDir().toStdString());
+    return dir;
+}
+
+void releaseWorkDir()
+{
+    runDir().reset();
+}
+
+QString importedDatabase()
+{
+    static QString path;
+    if (path.isEmpty()) {
+        const QString dir = QDir(workDir()).filePath(QStringLiteral("imported"));
+        DataBase::resetForTests();
+        DataBase::setStorageDirectory(dir);
+        DataBase db;
+        db.firstRunSetUp();
+        XmlLoaderParser().processXML(directoryText());
+        db.finishFirstRun();
+        path = QDir(dir).filePath(db.dbName);
+    }
+    return path;
+}
+
+const QList<HospitalEntry>& directoryEntries()
+{
+    static const QList<HospitalEntry> entries = [] {
+        importedDatabase();
+        return DataBase().selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
+    }();
+    return entries;
+}
+
+RawDatabase openRaw(const QString& path, int flags)
+{
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, flags, nullptr);
+    RawDatabase db(handle, &sqlite3_close);
+    checkRaw(db.get(), rc, SQLITE_OK);
+    return db;
+}
+
+void execRaw(sqlite3* db, const char* sql)
+{
+    checkRaw(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+RawStatement prepareRaw(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* handle = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &handle, nullptr);
+    RawStatement statement(handle, &sqlite3_finalize);
+    checkRaw(db, rc, SQLITE_OK);
+    return statement;
+}
+
+void checkRaw(sqlite3* db, int rc, int expected)
+{
+    if (rc != expected)
+        throw std::runtime_error(
+            std::string("sqlite: ") + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+qint64 storeRowCount(const QString& dbPath)
+{
+    const RawDatabase db = openRaw(dbPath, SQLITE_OPEN_READONLY);
+    const RawStatement count = prepareRaw(db.get(), "SELECT count(*) FROM storeList");
+    checkRaw(db.get(), sqlite3_step(count.get()), SQLITE_ROW);
+    return sqlite3_column_int64(count.get(), 0);
+}

@@ -1,0 +1,128 @@
+// The hospital list with every hospital of the directory as a row, shown offscreen at tablet
+// size: giving it its rows, and scrolling through it a row and a page at a time. The baseline
+// runs the same list with a row that only keeps its label text, so the ratio is the cost of
+// the hospital row.
+
+#include "BenchSupport.h"
+
+#include "Platform/Density.h"
+#include "Platform/RowList.h"
+#include "Views/ListItem.h"
+
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <stdexcept>
+
+namespace {
+
+class LabelRow : public RowWidget
+{
+public:
+    void setRowData(const QVariant& item) override { label = item.value<HospitalEntry>().name; }
+
+    QString label;
+};
+
+RowWidget* newLabelRow()
+{
+    return new LabelRow;
+}
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<RowList> shownList(RowFactory factory)
+{
+    auto list = std::make_unique<RowList>();
+    list->setRowFactory(std::move(factory));
+    list->setRowHeight(Density::px(ListItem::rowHeightUnits));
+    list->resize(1280, 800);
+    list->show();
+    settle();
+    return list;
+}
+
+void giveRows(RowList& list)
+{
+    const QList<HospitalEntry>& entries = directoryEntries();
+    list.setRows(int(entries.size()),
+        [&entries](int index) { return QVariant::fromValue(entries.at(index)); });
+}
+
+// New rows on a shown, empty list, until they are painted.
+void setUp(benchmark::State& state, const RowFactory& factory)
+{
+    directoryEntries();
+    std::unique_ptr<RowList> list;
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.reset();
+        list = shownList(factory);
+        state.ResumeTiming();
+
+        giveRows(*list);
+        settle();
+    }
+    state.counters["rows"] = double(list->count());
+    state.counters["row widgets"] = double(list->rowWidgets().size());
+    ListItem::resetForTests();
+}
+
+// One step scrolls by step(list) pixels and paints; back to the top at the end.
+void scroll(benchmark::State& state, const RowFactory& factory, int (*step)(const RowList&))
+{
+    const std::unique_ptr<RowList> list = shownList(factory);
+    giveRows(*list);
+    settle();
+    QScrollBar* bar = list->verticalScrollBar();
+    const int distance = step(*list);
+    if (distance <= 0 || bar->maximum() <= 0)
+        throw std::runtime_error("the list does not scroll");
+    for (auto _ : state) {
+        const int next = bar->value() + distance;
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        settle();
+    }
+    state.counters["px per step"] = double(distance);
+    ListItem::resetForTests();
+}
+
+int rowStep(const RowList& list)
+{
+    return list.rowHeight();
+}
+
+int pageStep(const RowList& list)
+{
+    return list.verticalScrollBar()->pageStep();
+}
+
+const RowFactory hospitalRow = &ListItem::newInstance;
+const RowFactory labelRow = &newLabelRow;
+
+} // namespace
+
+void registerBenchmarks()
+{
+    const auto inMilliseconds = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+    };
+    const auto inMicroseconds = [](benchmark::internal::Benchmark* b) {
+        b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
+    };
+    addFigure(
+        "list-setup", "list: set all rows, shown and painted",
+        [](benchmark::State& state) { setUp(state, hospitalRow); },
+        [](benchmark::State& state) { setUp(state, labelRow); }, inMilliseconds);
+    addFigure(
+        "list-row-step", "list: scroll one row, per step",
+        [](benchmark::State& state) { scroll(state, hospitalRow, rowStep); },
+        [](benchmark::State& state) { scroll(state, labelRow, rowStep); }, inMicroseconds);
+    addFigure(
+        "list-page-step", "list: scroll one page, per step",
+        [](benchmark::State& state) { scroll(state, hospitalRow, pageStep); },
+        [](benchmark::State& state) { scroll(state, labelRow, pageStep); }, inMicroseconds);
+}
