@@ -240,8 +240,12 @@ void DataBase::bindAndInsert(int kind, const HospitalEntry& hospital)
     } else {
         prepare(insFavTable);
     }
-    // In the order of the placeholders :id to :dept of both insert statements; binding by
-    // position spares a name lookup per value in a bulk import.
+    // Built once: Qt would otherwise compose a placeholder name for every bound value.
+    static const QString placeholders[] = {QStringLiteral(":id"), QStringLiteral(":name"),
+        QStringLiteral(":address"), QStringLiteral(":website"), QStringLiteral(":phone"),
+        QStringLiteral(":imgUrl"), QStringLiteral(":latitude"), QStringLiteral(":longitude"),
+        QStringLiteral(":pharmacy"), QStringLiteral(":ambulance"), QStringLiteral(":beds"),
+        QStringLiteral(":opt"), QStringLiteral(":rating"), QStringLiteral(":dept")};
     const QVariant values[] = {
         hospital.id,
         textValue(hospital.name),
@@ -258,8 +262,9 @@ void DataBase::bindAndInsert(int kind, const HospitalEntry& hospital)
         hospital.rating,
         textValue(hospital.dept),
     };
-    for (int position = 0; position < int(std::size(values)); ++position)
-        query->bindValue(position, values[position]);
+    static_assert(std::size(placeholders) == std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        query->bindValue(placeholders[i], values[i]);
     exec(*query);
 }
 
