@@ -187,6 +187,25 @@ private Q_SLOTS:
         QCOMPARE(iconNames(row).size(), 7);
     }
 
+    void nextHospitalIsBuiltInTheModeAndDensityOfItsTime()
+    {
+        ListItem row;
+        row.setHospital(hospital(1, QStringLiteral("Alder"), 4));
+        ListItem::detailScrnSts = 2;
+        row.setHospital(hospital(2, QStringLiteral("Birch"), 3));
+        QCOMPARE(iconNames(row), (QStringList {"routeIcon", "calIcon", "favouriteImg"}));
+        QCOMPARE(row.storeAddress->text(), QStringLiteral("Birch Road 1"));
+        ListItem::detailScrnSts = 1;
+        Density::setOverride(320);
+        row.setHospital(hospital(3, QStringLiteral("Cedar"), 2));
+        QCOMPARE(iconNames(row).size(), 7);
+        QCOMPARE(
+            iconImage(row, QStringLiteral("phoneIcon")), QStringLiteral(":/Assets/phone1.png"));
+        QVERIFY(row.storeAddress->isHidden());
+        QCOMPARE(row.storeName->text(), QStringLiteral("Cedar"));
+        QCOMPARE(ratingImage(row), QStringLiteral(":/Assets/star2.png"));
+    }
+
     void sameIdOrAbsentHospitalIsIgnored()
     {
         ListItem row;

@@ -101,6 +101,9 @@ void ListItem::clear()
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete child;
     delete layout();
+    frame = nullptr;
+    picture = nullptr;
+    rating = nullptr;
     storeName = nullptr;
     storeAddress = nullptr;
     favouriteImg = nullptr;
@@ -108,54 +111,55 @@ void ListItem::clear()
 
 void ListItem::build()
 {
-    clear();
-    frame = new QVBoxLayout(this);
-    const int margin = Density::px(8);
-    frame->setContentsMargins(margin, margin, margin, 0);
-    frame->setSpacing(0);
-    rowLayout = new QHBoxLayout;
-    rowLayout->setSpacing(Density::px(12));
-    frame->addLayout(rowLayout, 1);
-    commonItems();
-    if (detailScrnSts == 1)
-        listViewItem();
-    else
-        detailViewItem();
+    const bool listMode = detailScrnSts == 1;
+    const Density::DensityClass density = Density::densityClass();
+    // A recycled row keeps its controls while mode and density stay, and only takes the new
+    // hospital's content: rebuilding them costs more than a frame allows when scrolling fast.
+    if (!frame || listMode != builtListMode || density != builtDensity) {
+        clear();
+        frame = new QVBoxLayout(this);
+        const int margin = Density::px(8);
+        frame->setContentsMargins(margin, margin, margin, 0);
+        frame->setSpacing(0);
+        rowLayout = new QHBoxLayout;
+        rowLayout->setSpacing(Density::px(12));
+        frame->addLayout(rowLayout, 1);
+        commonItems();
+        if (listMode)
+            listViewItem();
+        else
+            detailViewItem();
+        builtListMode = listMode;
+        builtDensity = density;
+    }
+    showHospital();
 }
 
 void ListItem::commonItems()
 {
     auto* pictureColumn = new QVBoxLayout;
     pictureColumn->setSpacing(Density::px(4));
-    auto* picture = new QLabel(this);
+    picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("storeImage"));
     picture->setFixedSize(Density::px(pictureUnits), Density::px(pictureUnits));
     picture->setScaledContents(true);
-    picture->setProperty("image", storeObj->imgUrl);
-    const QPixmap pixmap = cachedPicture(QStringLiteral(":/") + storeObj->imgUrl);
-    if (!pixmap.isNull())
-        picture->setPixmap(pixmap);
     pictureColumn->addWidget(picture);
 
-    auto* rating = new QLabel(this);
+    rating = new QLabel(this);
     rating->setObjectName(QStringLiteral("ratingImage"));
     rating->setFixedSize(Density::px(ratingWidthUnits), Density::px(ratingHeightUnits));
     rating->setScaledContents(true);
-    const QString ratingPath = ratingImage(storeObj->rating);
-    rating->setProperty("image", ratingPath);
-    if (!ratingPath.isEmpty())
-        rating->setPixmap(cachedPicture(ratingPath));
     pictureColumn->addWidget(rating);
     pictureColumn->addStretch();
     rowLayout->addLayout(pictureColumn);
 
     textColumn = new QVBoxLayout;
     textColumn->setSpacing(Density::px(4));
-    storeName = new QLabel(storeObj->name, this);
+    storeName = new QLabel(this);
     storeName->setObjectName(QStringLiteral("storeName"));
     storeName->setProperty("role", QStringLiteral("rowTitle"));
     textColumn->addWidget(storeName);
-    storeAddress = new QLabel(storeObj->address, this);
+    storeAddress = new QLabel(this);
     storeAddress->setObjectName(QStringLiteral("storeAddress"));
     storeAddress->setProperty("role", QStringLiteral("rowDetail"));
     storeAddress->setWordWrap(true);
@@ -172,6 +176,34 @@ void ListItem::commonItems()
     separator->setProperty("role", QStringLiteral("separator"));
     separator->setAttribute(Qt::WA_StyledBackground);
     frame->addWidget(separator);
+}
+
+void ListItem::showHospital()
+{
+    picture->setProperty("image", storeObj->imgUrl);
+    const QPixmap pixmap = cachedPicture(QStringLiteral(":/") + storeObj->imgUrl);
+    if (pixmap.isNull())
+        picture->clear();
+    else
+        picture->setPixmap(pixmap);
+
+    const QString ratingPath = ratingImage(storeObj->rating);
+    rating->setProperty("image", ratingPath);
+    if (ratingPath.isEmpty())
+        rating->clear();
+    else
+        rating->setPixmap(cachedPicture(ratingPath));
+
+    storeName->setText(storeObj->name);
+    storeAddress->setText(storeObj->address);
+    if (favouriteImg) {
+        bool favourite = false;
+        try {
+            favourite = dataBaseObj.favStatus(storeObj->id);
+        } catch (const DataBaseError&) {
+        }
+        favouriteImg->setImage(favourite ? favOnImage : favOffImage);
+    }
 }
 
 TapIcon* ListItem::addIcon(
@@ -207,13 +239,7 @@ void ListItem::detailViewItem()
     storeAddress->show();
     addIcon(QStringLiteral(":/Assets/dir1 det.png"), "routeIcon", &ListItem::route_click);
     addIcon(QStringLiteral(":/Assets/cal.png"), "calIcon", &ListItem::calender_click);
-    bool favourite = false;
-    try {
-        favourite = dataBaseObj.favStatus(storeObj->id);
-    } catch (const DataBaseError&) {
-    }
-    favouriteImg
-        = addIcon(favourite ? favOnImage : favOffImage, "favouriteImg", &ListItem::favClickHandler);
+    favouriteImg = addIcon(favOffImage, "favouriteImg", &ListItem::favClickHandler);
     iconRow->addStretch();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/HospitalEntry.h"
+#include "Platform/Density.h"
 #include "Platform/RowWidget.h"
 #include "Services/DataBase.h"
 
@@ -59,10 +60,15 @@ private:
     void commonItems();
     void listViewItem();
     void detailViewItem();
+    void showHospital();
     TapIcon* addIcon(const QString& image, const char* objectName, void (ListItem::*handler)());
 
     QVBoxLayout* frame = nullptr;
     QHBoxLayout* rowLayout = nullptr;
     QVBoxLayout* textColumn = nullptr;
     QHBoxLayout* iconRow = nullptr;
+    QLabel* picture = nullptr;
+    QLabel* rating = nullptr;
+    bool builtListMode = true;
+    Density::DensityClass builtDensity = Density::DensityClass::Low;
 };
