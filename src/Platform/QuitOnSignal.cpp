@@ -23,8 +23,8 @@ QuitOnSignal::QuitOnSignal(QObject* parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
-    notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [] {
+    notifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
+    connect(notifier.get(), &QSocketNotifier::activated, this, [] {
         char byte;
         [[maybe_unused]] const auto got = ::read(signalPipe[1], &byte, 1);
         QCoreApplication::quit();
@@ -43,8 +43,7 @@ QuitOnSignal::~QuitOnSignal()
     action.sa_handler = SIG_DFL;
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &action, nullptr);
-    delete notifier;
-    notifier = nullptr;
+    notifier.reset();
     for (int& fd : signalPipe) {
         if (fd >= 0)
             ::close(fd);

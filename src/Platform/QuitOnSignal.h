@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 
 class QSocketNotifier;
 
@@ -14,5 +15,5 @@ public:
     ~QuitOnSignal() override;
 
 private:
-    QSocketNotifier* notifier = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier;
 };

@@ -68,6 +68,8 @@ ListItem::ListItem(QWidget* parent)
     : RowWidget(parent)
 {
     setFixedHeight(Density::px(rowHeightUnits));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
 }
 
 ListItem::~ListItem()
@@ -98,9 +100,7 @@ void ListItem::rem()
 
 void ListItem::clear()
 {
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        delete child;
-    delete layout();
+    body.reset();
     frame = nullptr;
     picture = nullptr;
     rating = nullptr;
@@ -115,9 +115,11 @@ void ListItem::build()
     const Density::DensityClass density = Density::densityClass();
     // A recycled row keeps its controls while mode and density stay, and only takes the new
     // hospital's content: rebuilding them costs more than a frame allows when scrolling fast.
-    if (!frame || listMode != builtListMode || density != builtDensity) {
+    if (!body || listMode != builtListMode || density != builtDensity) {
         clear();
-        frame = new QVBoxLayout(this);
+        body = std::make_unique<QWidget>(this);
+        layout()->addWidget(body.get());
+        frame = new QVBoxLayout(body.get());
         const int margin = Density::px(8);
         frame->setContentsMargins(margin, margin, margin, 0);
         frame->setSpacing(0);
@@ -139,13 +141,13 @@ void ListItem::commonItems()
 {
     auto* pictureColumn = new QVBoxLayout;
     pictureColumn->setSpacing(Density::px(4));
-    picture = new QLabel(this);
+    picture = new QLabel(body.get());
     picture->setObjectName(QStringLiteral("storeImage"));
     picture->setFixedSize(Density::px(pictureUnits), Density::px(pictureUnits));
     picture->setScaledContents(true);
     pictureColumn->addWidget(picture);
 
-    rating = new QLabel(this);
+    rating = new QLabel(body.get());
     rating->setObjectName(QStringLiteral("ratingImage"));
     rating->setFixedSize(Density::px(ratingWidthUnits), Density::px(ratingHeightUnits));
     rating->setScaledContents(true);
@@ -155,11 +157,11 @@ void ListItem::commonItems()
 
     textColumn = new QVBoxLayout;
     textColumn->setSpacing(Density::px(4));
-    storeName = new QLabel(this);
+    storeName = new QLabel(body.get());
     storeName->setObjectName(QStringLiteral("storeName"));
     storeName->setProperty("role", QStringLiteral("rowTitle"));
     textColumn->addWidget(storeName);
-    storeAddress = new QLabel(this);
+    storeAddress = new QLabel(body.get());
     storeAddress->setObjectName(QStringLiteral("storeAddress"));
     storeAddress->setProperty("role", QStringLiteral("rowDetail"));
     storeAddress->setWordWrap(true);
@@ -170,7 +172,7 @@ void ListItem::commonItems()
     textColumn->addStretch();
     rowLayout->addLayout(textColumn, 1);
 
-    auto* separator = new QWidget(this);
+    auto* separator = new QWidget(body.get());
     separator->setObjectName(QStringLiteral("separator"));
     separator->setFixedHeight(qMax(1, Density::px(1)));
     separator->setProperty("role", QStringLiteral("separator"));
@@ -209,7 +211,7 @@ void ListItem::showHospital()
 TapIcon* ListItem::addIcon(
     const QString& image, const char* objectName, void (ListItem::*handler)())
 {
-    auto* icon = new TapIcon(image, QSize(iconUnits, iconUnits), this);
+    auto* icon = new TapIcon(image, QSize(iconUnits, iconUnits), body.get());
     icon->setObjectName(QString::fromLatin1(objectName));
     if (handler)
         connect(icon, &TapIcon::tapped, this, handler);

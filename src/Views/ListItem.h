@@ -5,6 +5,7 @@
 #include "Platform/RowWidget.h"
 #include "Services/DataBase.h"
 
+#include <memory>
 #include <optional>
 
 class QHBoxLayout;
@@ -63,6 +64,8 @@ private:
     void showHospital();
     TapIcon* addIcon(const QString& image, const char* objectName, void (ListItem::*handler)());
 
+    // Everything the row shows for its hospital; replaced when mode or density change.
+    std::unique_ptr<QWidget> body;
     QVBoxLayout* frame = nullptr;
     QHBoxLayout* rowLayout = nullptr;
     QVBoxLayout* textColumn = nullptr;

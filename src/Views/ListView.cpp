@@ -37,7 +37,7 @@ void ListView::resetForTests()
     arrcoll.setStringList({});
     arrcollTemp.clear();
     storeNames.setStringList({});
-    delete myLoader.data();
+    myLoader.clear();
 }
 
 ListView::ListView(LocationSensor* sensor, QString directoryFile, QWidget* parent)
