@@ -12,8 +12,24 @@
 #include <cstdio>
 #include <stdexcept>
 
+namespace {
+// Without any display Qt would abort; run offscreen instead, so that the first-run set-up and
+// a tour still work on a headless machine.
+void fallBackToOffscreen()
+{
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "vantel: no display found, running offscreen\n");
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+#endif
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    fallBackToOffscreen();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantel"));
     QApplication::setOrganizationName(QStringLiteral("Vantel"));
