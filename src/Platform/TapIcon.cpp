@@ -1,6 +1,7 @@
 #include "Platform/TapIcon.h"
 
 #include "Platform/Density.h"
+#include "Platform/PictureCache.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,12 +20,9 @@ QPixmap scaledPicture(const QString& path, QSize size, qreal ratio)
     QPixmap scaled;
     if (QPixmapCache::find(key, &scaled))
         return scaled;
-    QPixmap original;
-    if (!QPixmapCache::find(path, &original)) {
-        if (!original.load(path))
-            return {};
-        QPixmapCache::insert(path, original);
-    }
+    const QPixmap original = PictureCache::picture(path);
+    if (original.isNull())
+        return {};
     scaled = original.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
     QPixmapCache::insert(key, scaled);

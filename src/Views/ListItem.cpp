@@ -2,13 +2,13 @@
 
 #include "Platform/Density.h"
 #include "Platform/LinkOpener.h"
+#include "Platform/PictureCache.h"
 #include "Platform/TapIcon.h"
 #include "Services/Links.h"
 #include "Views/ListView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmapCache>
 #include <QVBoxLayout>
 #include <array>
 
@@ -39,15 +39,6 @@ QString ratingImage(qint64 rating)
     if (rating < 1 || rating > 5)
         return {};
     return images[std::size_t(rating - 1)];
-}
-
-// One decoded copy per picture, whichever rows show it.
-QPixmap cachedPicture(const QString& path)
-{
-    QPixmap pixmap;
-    if (!QPixmapCache::find(path, &pixmap) && pixmap.load(path))
-        QPixmapCache::insert(path, pixmap);
-    return pixmap;
 }
 } // namespace
 
@@ -183,7 +174,7 @@ void ListItem::commonItems()
 void ListItem::showHospital()
 {
     picture->setProperty("image", storeObj->imgUrl);
-    const QPixmap pixmap = cachedPicture(QStringLiteral(":/") + storeObj->imgUrl);
+    const QPixmap pixmap = PictureCache::picture(QStringLiteral(":/") + storeObj->imgUrl);
     if (pixmap.isNull())
         picture->clear();
     else
@@ -194,7 +185,7 @@ void ListItem::showHospital()
     if (ratingPath.isEmpty())
         rating->clear();
     else
-        rating->setPixmap(cachedPicture(ratingPath));
+        rating->setPixmap(PictureCache::picture(ratingPath));
 
     storeName->setText(storeObj->name);
     storeAddress->setText(storeObj->address);

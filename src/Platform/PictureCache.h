@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+// One decoded copy of each picture, shared by every control that shows it.
+class PictureCache
+{
+public:
+    // The picture at path (a resource or a file), or a null pixmap when it cannot be read.
+    static QPixmap picture(const QString& path);
+};
