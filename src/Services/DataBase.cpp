@@ -226,7 +226,7 @@ void DataBase::createTable(const QString& text)
     exec(prepare(text));
 }
 
-void DataBase::bindAndInsert(int kind, const HospitalEntry& hospital)
+void DataBase::insertTable(int kind, const HospitalEntry& hospital)
 {
     QSqlQuery* query = &stmt;
     if (kind == 1) {
@@ -270,7 +270,7 @@ void DataBase::bindAndInsert(int kind, const HospitalEntry& hospital)
 
 void DataBase::insertTable(int kind, const StoreClass& hospital)
 {
-    bindAndInsert(kind,
+    insertTable(kind,
         HospitalEntry {
             .id = hospital.getHosId(),
             .name = hospital.getHosName(),
@@ -287,11 +287,6 @@ void DataBase::insertTable(int kind, const StoreClass& hospital)
             .rating = hospital.getHosRating(),
             .dept = hospital.getHosDept(),
         });
-}
-
-void DataBase::insertTable(int kind, const HospitalEntry& hospital)
-{
-    bindAndInsert(kind, hospital);
 }
 
 void DataBase::insertProfileTable(const QString& key, const QString& value)
@@ -437,7 +432,7 @@ void DataBase::finishFirstRun()
         throw DataBaseError(db.lastError().text());
 }
 
-void DataBase::abandonFirstRun()
+void DataBase::abandonFirstRun() noexcept
 {
     QSqlDatabase db = connection();
     if (db.isOpen())

@@ -82,7 +82,7 @@ public:
     void finishFirstRun();
     // Rolls back, closes and removes the file, so that the next start sets up afresh. Never
     // throws, so it is safe in a handler that is already dealing with a failure.
-    void abandonFirstRun();
+    void abandonFirstRun() noexcept;
 
 private:
     static QSqlDatabase connection();
@@ -91,7 +91,6 @@ private:
     QString filePath() const;
     bool removeFiles() const;
     QSqlQuery& prepare(const QString& text);
-    void bindAndInsert(int kind, const HospitalEntry& hospital);
     QString valueFor(const QString& key);
 
     static inline QString directory;

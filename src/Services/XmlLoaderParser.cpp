@@ -15,21 +15,22 @@ namespace {
 const char* const rootName = "maintag";
 const char* const entryName = "hospital";
 
-const char* elementText(const pugi::xml_node& entry, const char* element)
+// The element's text, without a copy: the document outlives every use.
+QByteArray rawText(const pugi::xml_node& entry, const char* element)
 {
-    return entry.child(element).child_value();
+    const char* raw = entry.child(element).child_value();
+    return QByteArray::fromRawData(raw, qstrlen(raw));
 }
 
 QString text(const pugi::xml_node& entry, const char* element)
 {
-    return QString::fromUtf8(elementText(entry, element));
+    return QString::fromUtf8(rawText(entry, element));
 }
 
 // Decimal, so "0801" is 801 and not octal; a fraction is cut off; no number at all gives 0.
 qint64 wholeNumber(const pugi::xml_node& entry, const char* element)
 {
-    const char* raw = elementText(entry, element);
-    const QByteArray digits = QByteArray::fromRawData(raw, qstrlen(raw));
+    const QByteArray digits = rawText(entry, element);
     bool ok = false;
     const qint64 whole = digits.toLongLong(&ok, 10);
     if (ok)
@@ -42,9 +43,8 @@ qint64 wholeNumber(const pugi::xml_node& entry, const char* element)
 
 double realNumber(const pugi::xml_node& entry, const char* element)
 {
-    const char* raw = elementText(entry, element);
     bool ok = false;
-    const double real = QByteArray::fromRawData(raw, qstrlen(raw)).toDouble(&ok);
+    const double real = rawText(entry, element).toDouble(&ok);
     return ok && std::isfinite(real) ? real : 0;
 }
 

@@ -72,12 +72,8 @@ ListView::ListView(LocationSensor* sensor, QString directoryFile, QWidget* paren
 ListView::~ListView()
 {
     // A first start cut short by leaving the screen is run again by the next one.
-    if (firstRunPending) {
-        try {
-            dbObj.abandonFirstRun();
-        } catch (const DataBaseError&) {
-        }
-    }
+    if (firstRunPending)
+        dbObj.abandonFirstRun();
 }
 
 void ListView::init()
@@ -119,10 +115,7 @@ void ListView::xmlParser(TextFileLoader* loaded)
         firstRunPending = false;
     } catch (const std::exception&) {
         firstRunPending = false;
-        try {
-            dbObj.abandonFirstRun();
-        } catch (const DataBaseError&) {
-        }
+        dbObj.abandonFirstRun();
         failStartUp(directoryErrorMessage);
         return;
     }
