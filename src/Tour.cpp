@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QPixmap>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -33,8 +34,9 @@ void Tour::start()
 
 void Tour::waitForList(int attemptsLeft)
 {
-    const bool alertShown = !shell.window()->findChildren<AlertPopup*>().isEmpty()
-        && shell.window()->findChild<AlertPopup*>()->isOpen();
+    const QList<AlertPopup*> alerts = shell.window()->findChildren<AlertPopup*>();
+    const bool alertShown = std::any_of(
+        alerts.cbegin(), alerts.cend(), [](const AlertPopup* a) { return a->isOpen(); });
     if (Vantel::sts || alertShown) {
         shoot(QStringLiteral("list"));
         finish(true);
