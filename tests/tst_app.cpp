@@ -1,7 +1,7 @@
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,20 +34,7 @@ int runTour(const QString& dataDir, const QString& tourDir, QByteArray* output =
 
 qint64 scalar(const QString& dbPath, const QString& sql)
 {
-    qint64 value = -1;
-    {
-        QSqlDatabase db
-            = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(dbPath);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(sql) && query.next())
-                value = query.value(0).toLongLong();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
-    return value;
+    return rawRows(dbPath, sql).value(0).value(0, -1).toLongLong();
 }
 
 void verifyCompleteDatabase(const QString& dataDir)

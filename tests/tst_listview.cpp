@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-#include "Platform/AlertPopup.h"
 #include "Platform/BusyIndicator.h"
 #include "Platform/RowList.h"
 #include "Platform/TextFileLoader.h"
@@ -17,12 +16,6 @@
 namespace {
 constexpr int startTimeoutMs = 5000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
-
-QString openAlert(const ListView& view)
-{
-    const auto* popup = view.findChild<AlertPopup*>();
-    return popup && popup->isOpen() ? popup->message() : QString();
-}
 } // namespace
 
 class TestListView : public QObject
@@ -75,7 +68,7 @@ private Q_SLOTS:
         ListView view(nullptr, fixture(QStringLiteral("list_broken.xml")));
         QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
         QCOMPARE(view.array.size(), 5);
-        QCOMPARE(openAlert(view), QString());
+        QCOMPARE(openAlertMessage(view), QString());
     }
 
     void unreadableDirectoryIsReportedAndLeavesNothing_data()
@@ -90,8 +83,8 @@ private Q_SLOTS:
         QFETCH(QString, file);
         {
             ListView view(nullptr, file);
-            QTRY_VERIFY_WITH_TIMEOUT(!openAlert(view).isEmpty(), startTimeoutMs);
-            QCOMPARE(openAlert(view), ListView::directoryErrorMessage);
+            QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), startTimeoutMs);
+            QCOMPARE(openAlertMessage(view), ListView::directoryErrorMessage);
             QVERIFY(view.busyIndicator->isHidden());
             QVERIFY(!Vantel::sts);
             QVERIFY(!DataBase().dbFileState());

@@ -1,6 +1,5 @@
 #include "TestSupport.h"
 
-#include "Platform/AlertPopup.h"
 #include "Platform/BusyIndicator.h"
 #include "Platform/RowList.h"
 #include "Platform/ScriptedLocationSensor.h"
@@ -14,12 +13,6 @@
 #include <memory>
 
 namespace {
-QString alertText(const ListView& view)
-{
-    const auto* popup = view.window()->findChild<AlertPopup*>();
-    return popup && popup->isOpen() ? popup->message() : QString();
-}
-
 void verifyPublishedListsMatchInRange()
 {
     const qsizetype count = ListView::listArray.size();
@@ -101,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(ListView::curLon, 77.594563);
         QVERIFY(ListView::gpsStatus);
         QVERIFY(view.keepAlive());
-        QCOMPARE(alertText(view), QString());
+        QCOMPARE(openAlertMessage(view), QString());
     }
 
     void allowedSensorListsBeforeAnyPosition()
@@ -140,7 +133,7 @@ private Q_SLOTS:
         view.loadList();
         QVERIFY(!ListView::gpsStatus);
         QCOMPARE(ListView::geoStr, QStringLiteral("Please enable the GPS in phone settings."));
-        QCOMPARE(alertText(view), ListView::geoStr);
+        QCOMPARE(openAlertMessage(view), ListView::geoStr);
         QVERIFY(view.busyIndicator->isHidden());
         QVERIFY(ListView::listArray.isEmpty());
         QCOMPARE(view.list->count(), 0);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "Platform/AlertPopup.h"
 #include "Services/DataBase.h"
 #include "Services/DistanceCalculator.h"
 #include "Vantel.h"
@@ -93,4 +94,13 @@ QList<QVariantList> rawRows(const QString& dbPath, const QString& query)
     }
     QSqlDatabase::removeDatabase(connectionName);
     return rows;
+}
+
+QString openAlertMessage(const QWidget& widget)
+{
+    for (const AlertPopup* popup : widget.window()->findChildren<AlertPopup*>()) {
+        if (popup->isOpen())
+            return popup->message();
+    }
+    return {};
 }

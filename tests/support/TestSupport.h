@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+class QWidget;
+
 // A fresh private storage directory for one test, with every class-wide field reset.
 class FreshDataDir
 {
@@ -33,3 +35,6 @@ void setProfileValue(const QString& key, const QString& value);
 // Runs a query on a connection of the test's own, to see what the file really holds (committed
 // data only). A failed query gives no rows and a warning naming the engine's message.
 QList<QVariantList> rawRows(const QString& dbPath, const QString& query);
+
+// The message of the alert open over widget's window, or an empty text when none is open.
+QString openAlertMessage(const QWidget& widget);
