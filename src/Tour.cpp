@@ -13,6 +13,13 @@
 namespace {
 constexpr int pollMs = 50;
 constexpr int maxPolls = 400;
+
+bool alertShown(const QWidget* window)
+{
+    const QList<AlertPopup*> alerts = window->findChildren<AlertPopup*>();
+    return std::any_of(
+        alerts.cbegin(), alerts.cend(), [](const AlertPopup* a) { return a->isOpen(); });
+}
 } // namespace
 
 Tour::Tour(Vantel& shell, QString directory, QObject* parent)
@@ -20,6 +27,11 @@ Tour::Tour(Vantel& shell, QString directory, QObject* parent)
     , shell(shell)
     , directory(std::move(directory))
 {
+    // The screens in the order a newcomer meets them; each step leaves the shell ready for the
+    // next one.
+    steps = {
+        {QStringLiteral("list"), [this](Done done) { showList(std::move(done)); }},
+    };
 }
 
 void Tour::start()
@@ -29,24 +41,51 @@ void Tour::start()
         return;
     }
     shell.show();
-    waitForList(maxPolls);
+    runStep(0);
 }
 
-void Tour::waitForList(int attemptsLeft)
+void Tour::runStep(int index)
 {
-    const QList<AlertPopup*> alerts = shell.window()->findChildren<AlertPopup*>();
-    const bool alertShown = std::any_of(
-        alerts.cbegin(), alerts.cend(), [](const AlertPopup* a) { return a->isOpen(); });
-    if (Vantel::sts || alertShown) {
-        shoot(QStringLiteral("list"));
+    if (index >= steps.size()) {
         finish(true);
         return;
     }
-    if (attemptsLeft == 0) {
-        finish(false, QStringLiteral("the hospital list was not built in time"));
+    const Step& step = steps.at(index);
+    const QString screen = step.screen;
+    step.run([this, index, screen](bool ok, const QString& problem) {
+        if (!ok) {
+            finish(false, problem);
+            return;
+        }
+        shoot(screen);
+        // Let queued work of the step settle before the next one starts.
+        QTimer::singleShot(0, this, [this, index] { runStep(index + 1); });
+    });
+}
+
+void Tour::waitFor(
+    std::function<bool()> condition, Done done, const QString& problem, int attemptsLeft)
+{
+    if (attemptsLeft < 0)
+        attemptsLeft = maxPolls;
+    if (condition()) {
+        done(true, {});
         return;
     }
-    QTimer::singleShot(pollMs, this, [this, attemptsLeft] { waitForList(attemptsLeft - 1); });
+    if (attemptsLeft == 0) {
+        done(false, problem);
+        return;
+    }
+    QTimer::singleShot(pollMs, this,
+        [this, condition = std::move(condition), done = std::move(done), problem, attemptsLeft] {
+            waitFor(condition, done, problem, attemptsLeft - 1);
+        });
+}
+
+void Tour::showList(Done done)
+{
+    waitFor([this] { return Vantel::sts || alertShown(shell.window()); }, std::move(done),
+        QStringLiteral("the hospital list was not built in time"));
 }
 
 void Tour::shoot(const QString& screen)

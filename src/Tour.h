@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class Vantel;
 
@@ -21,11 +22,24 @@ Q_SIGNALS:
     void finished(bool ok);
 
 private:
-    void waitForList(int attemptsLeft);
+    // A step brings a screen up and calls done once it is ready to be shot (or failed).
+    using Done = std::function<void(bool ok, const QString& problem)>;
+    struct Step
+    {
+        QString screen;
+        std::function<void(Done)> run;
+    };
+
+    void runStep(int index);
+    // Calls ready once condition holds, or fails with problem after a few seconds.
+    void waitFor(
+        std::function<bool()> condition, Done done, const QString& problem, int attemptsLeft = -1);
+    void showList(Done done);
     void shoot(const QString& screen);
     void finish(bool ok, const QString& problem = {});
 
     Vantel& shell;
     QString directory;
     QStringList shots;
+    QList<Step> steps;
 };
