@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD := build
 
-.PHONY: deps build run test bench format
+.PHONY: deps build run test bench format package
 
 deps:
 	@scripts/deps.sh
@@ -13,7 +13,9 @@ $(BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+# The app alone: the tests and benchmarks are built by their own targets.
+run: deps $(BUILD)/CMakeCache.txt
+	cmake --build --preset default -j $(JOBS) --target vantel
 	@scripts/run.sh $(BUILD)/vantel
 
 test: build
@@ -22,6 +24,9 @@ test: build
 bench: deps $(BUILD)/CMakeCache.txt
 	cmake --build --preset default -j $(JOBS) --target benchmarks
 	@scripts/bench.sh $(BUILD)
+
+package: build
+	cd $(BUILD) && cpack
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

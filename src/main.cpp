@@ -1,6 +1,7 @@
 #include "Platform/Density.h"
 #include "Platform/LocationSensor.h"
 #include "Platform/QuitOnSignal.h"
+#include "Platform/RuntimeDirectory.h"
 #include "Platform/Theme.h"
 #include "Services/DataBase.h"
 #include "Services/Settings.h"
@@ -30,6 +31,7 @@ void fallBackToOffscreen()
 int main(int argc, char** argv)
 {
     fallBackToOffscreen();
+    RuntimeDirectory::ensure();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantel"));
     QApplication::setOrganizationName(QStringLiteral("Vantel"));
