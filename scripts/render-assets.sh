@@ -59,6 +59,7 @@ table=(
     "hosp_2|hosp_2.gif|240|240"
     "hosp_3|hosp_3.jpg|240|240"
     "hosp_4|hosp_4.jpg|240|240"
+    "hosp_none|hosp_none.png|240|240"
 )
 
 for row in "${table[@]}"; do
