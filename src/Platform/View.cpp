@@ -35,6 +35,10 @@ View::View(QWidget* parent)
     titleLabel->setTextFormat(Qt::PlainText);
     bar->addWidget(titleLabel, 1);
 
+    titleArea = new QHBoxLayout;
+    titleArea->setSpacing(Density::px(8));
+    bar->addLayout(titleArea);
+
     actionArea = new QHBoxLayout;
     actionArea->setSpacing(Density::px(8));
     bar->addLayout(actionArea);
@@ -52,6 +56,7 @@ View::~View()
     // Borrowed controls (the shell's back button) must outlive the view.
     release(navigation);
     release(actions);
+    release(titleControls);
 }
 
 QString View::title() const
@@ -82,6 +87,16 @@ QList<QWidget*> View::actionContent() const
 void View::setActionContent(const QList<QWidget*>& controls)
 {
     place(actions, actionArea, controls);
+}
+
+QList<QWidget*> View::titleContent() const
+{
+    return current(titleControls, this);
+}
+
+void View::setTitleContent(const QList<QWidget*>& controls)
+{
+    place(titleControls, titleArea, controls);
 }
 
 ViewNavigator* View::navigator() const
@@ -133,6 +148,7 @@ void View::handBack(const Placed& placed)
     QWidget* control = placed.control;
     navigationArea->removeWidget(control);
     actionArea->removeWidget(control);
+    titleArea->removeWidget(control);
     control->hide();
     if (placed.formerParent)
         control->setParent(placed.formerParent);
@@ -161,7 +177,7 @@ QPointer<QWidget> View::takeOver(QWidget* control)
 
 std::optional<QPointer<QWidget>> View::forget(QWidget* control)
 {
-    for (QList<Placed>* area : {&navigation, &actions}) {
+    for (QList<Placed>* area : {&navigation, &actions, &titleControls}) {
         for (qsizetype i = 0; i < area->size(); ++i) {
             if (area->at(i).control == control)
                 return area->takeAt(i).formerParent;

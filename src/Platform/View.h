@@ -29,6 +29,9 @@ public:
     void setNavigationContent(const QList<QWidget*>& controls);
     QList<QWidget*> actionContent() const;
     void setActionContent(const QList<QWidget*>& controls);
+    // Controls beside the title, such as a search field.
+    QList<QWidget*> titleContent() const;
+    void setTitleContent(const QList<QWidget*>& controls);
 
     // The data object the view was pushed with.
     QVariant data() const { return viewData; }
@@ -66,9 +69,11 @@ private:
     QLabel* titleLabel = nullptr;
     QHBoxLayout* navigationArea = nullptr;
     QHBoxLayout* actionArea = nullptr;
+    QHBoxLayout* titleArea = nullptr;
     QVBoxLayout* content = nullptr;
     QList<Placed> navigation;
     QList<Placed> actions;
+    QList<Placed> titleControls;
     QVariant viewData;
     bool keepAliveMark = false;
 };

@@ -1,0 +1,236 @@
+#include "Platform/NameBox.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListView>
+#include <QScroller>
+#include <QStringListModel>
+#include <algorithm>
+
+NameBox::NameBox(QWidget* parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, &NameBox::edited);
+}
+
+NameBox::~NameBox()
+{
+    // The next box on this list must find every name again.
+    if (names && names->stringList() != allNames) {
+        writing = true;
+        names->setStringList(allNames);
+    }
+    // The drop-down sits on the window, not on us, while it is open.
+    if (popup) {
+        popup->hide();
+        popup->deleteLater();
+    }
+}
+
+void NameBox::setDataList(QStringListModel* list)
+{
+    if (names)
+        names->disconnect(this);
+    names = list;
+    filterText.clear();
+    allNames = names ? names->stringList() : QStringList();
+    if (popup)
+        popup->setModel(names);
+    closeDropDown();
+    if (!names)
+        return;
+    connect(names, &QAbstractItemModel::modelReset, this, &NameBox::takeNewNames);
+    connect(names, &QAbstractItemModel::rowsInserted, this, &NameBox::takeNewNames);
+    connect(names, &QAbstractItemModel::rowsRemoved, this, &NameBox::takeNewNames);
+    connect(names, &QAbstractItemModel::dataChanged, this, &NameBox::takeNewNames);
+}
+
+bool NameBox::isDropDownOpen() const
+{
+    return popup && popup->isVisible();
+}
+
+void NameBox::edited(const QString& text)
+{
+    filterText = text;
+    applyFilter();
+    if (!text.isEmpty() && names && names->rowCount() > 0)
+        openDropDown();
+    else
+        closeDropDown();
+}
+
+void NameBox::applyFilter()
+{
+    if (!names)
+        return;
+    QStringList shown;
+    for (const QString& name : std::as_const(allNames)) {
+        if (name.startsWith(filterText, Qt::CaseInsensitive))
+            shown.append(name);
+    }
+    std::sort(shown.begin(), shown.end());
+    writing = true;
+    names->setStringList(shown);
+    writing = false;
+}
+
+void NameBox::takeNewNames()
+{
+    if (writing)
+        return;
+    // Someone else refilled the list: those are the names from now on, under the current text.
+    allNames = names->stringList();
+    if (filterText.isEmpty())
+        return;
+    applyFilter();
+    if (names->rowCount() == 0)
+        closeDropDown();
+    else if (isDropDownOpen())
+        placeDropDown();
+}
+
+void NameBox::openDropDown()
+{
+    if (!popup) {
+        popup = new QListView(this);
+        popup->setObjectName(QStringLiteral("nameBoxDropDown"));
+        popup->setModel(names);
+        popup->setFocusPolicy(Qt::NoFocus);
+        popup->viewport()->setFocusPolicy(Qt::NoFocus);
+        popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        popup->setSelectionMode(QAbstractItemView::SingleSelection);
+        popup->setUniformItemSizes(true);
+        popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QScroller::grabGesture(popup->viewport(), QScroller::TouchGesture);
+        connect(popup, &QListView::clicked, this,
+            [this](const QModelIndex& index) { accept(index.data().toString()); });
+    }
+    popup->clearSelection();
+    popup->setCurrentIndex({});
+    placeDropDown();
+    if (!popup->isVisible()) {
+        qApp->installEventFilter(this);
+        popup->show();
+    }
+    popup->raise();
+}
+
+void NameBox::closeDropDown()
+{
+    if (!popup || popup->isHidden())
+        return;
+    qApp->removeEventFilter(this);
+    popup->hide();
+}
+
+void NameBox::placeDropDown()
+{
+    QWidget* top = window();
+    if (popup->parentWidget() != top)
+        popup->setParent(top);
+    const int rows = std::min(int(names->rowCount()), maxRows);
+    const int rowHeight = names->rowCount() > 0 ? popup->sizeHintForRow(0) : 0;
+    const QPoint below = mapTo(top, QPoint(0, height()));
+    popup->setGeometry(below.x(), below.y(), width(), rows * rowHeight + 2 * popup->frameWidth());
+}
+
+void NameBox::accept(const QString& name)
+{
+    setText(name);
+    closeDropDown();
+    Q_EMIT suggestionAccepted(name);
+}
+
+void NameBox::moveHighlight(int step)
+{
+    const int count = names->rowCount();
+    if (count == 0)
+        return;
+    const QModelIndex current = popup->currentIndex();
+    int row = 0;
+    if (current.isValid())
+        row = std::clamp(current.row() + step, 0, count - 1);
+    else if (step < 0)
+        row = count - 1;
+    const QModelIndex next = names->index(row);
+    popup->setCurrentIndex(next);
+    popup->scrollTo(next);
+}
+
+bool NameBox::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            closeDropDown();
+    }
+    return QLineEdit::event(event);
+}
+
+void NameBox::keyPressEvent(QKeyEvent* event)
+{
+    if (isDropDownOpen()) {
+        switch (event->key()) {
+        case Qt::Key_Down:
+            moveHighlight(1);
+            return;
+        case Qt::Key_Up:
+            moveHighlight(-1);
+            return;
+        case Qt::Key_Escape:
+            closeDropDown();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (const QModelIndex current = popup->currentIndex(); current.isValid()) {
+                accept(current.data().toString());
+                return;
+            }
+            closeDropDown();
+            break;
+        default:
+            break;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void NameBox::focusOutEvent(QFocusEvent* event)
+{
+    closeDropDown();
+    QLineEdit::focusOutEvent(event);
+}
+
+void NameBox::hideEvent(QHideEvent* event)
+{
+    closeDropDown();
+    QLineEdit::hideEvent(event);
+}
+
+bool NameBox::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::TouchBegin:
+        if (!isInside(watched))
+            closeDropDown();
+        break;
+    case QEvent::Resize:
+    case QEvent::Move:
+        if (watched == window() && isDropDownOpen())
+            placeDropDown();
+        break;
+    default:
+        break;
+    }
+    return QLineEdit::eventFilter(watched, event);
+}
+
+bool NameBox::isInside(const QObject* object) const
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    if (!widget)
+        return true;
+    return widget == this || widget == popup.data() || popup->isAncestorOf(widget);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QStringList>
+
+class QStringListModel;
+
+// A one-line input with a drop-down of suggestions from a shared name list. Typing filters the
+// list object itself (names beginning with the text, ignoring case) and sorts it, so every other
+// holder of the list sees it filtered; the names filtered out are kept and come back as the text
+// allows. One box at a time works on a given list.
+class NameBox : public QLineEdit
+{
+    Q_OBJECT
+public:
+    static constexpr int maxRows = 6;
+
+    explicit NameBox(QWidget* parent = nullptr);
+    ~NameBox() override;
+
+    void setDataList(QStringListModel* names);
+    QStringListModel* dataList() const { return names; }
+
+    bool isDropDownOpen() const;
+    // The drop-down, for a look at what it offers; it exists once the box has been typed in.
+    QListView* dropDown() const { return popup; }
+
+Q_SIGNALS:
+    // A suggestion was tapped, or Enter was pressed on the highlighted one.
+    void suggestionAccepted(const QString& name);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void edited(const QString& text);
+    void applyFilter();
+    void takeNewNames();
+    void openDropDown();
+    void closeDropDown();
+    void placeDropDown();
+    void accept(const QString& name);
+    void moveHighlight(int step);
+    bool isInside(const QObject* object) const;
+
+    QPointer<QStringListModel> names;
+    QPointer<QListView> popup;
+    // Every name of the list, filtered or not, in the order the list was given.
+    QStringList allNames;
+    QString filterText;
+    bool writing = false;
+};

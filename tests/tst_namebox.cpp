@@ -1,0 +1,241 @@
+#include "Platform/NameBox.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+const QStringList hospitals = {
+    QStringLiteral("Manipal Hospital"),
+    QStringLiteral("apollo clinic"),
+    QStringLiteral("Apollo Hospital"),
+    QStringLiteral("Fortis"),
+    QStringLiteral("M S Ramaiah"),
+};
+} // namespace
+
+class TestNameBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        names = std::make_unique<QStringListModel>(hospitals);
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        box = new NameBox(window.get());
+        box->setDataList(names.get());
+        other = new QLineEdit(window.get());
+        button = new QPushButton(QStringLiteral("Elsewhere"), window.get());
+        layout->addWidget(box);
+        layout->addWidget(other);
+        layout->addWidget(button);
+        layout->addStretch();
+        window->resize(600, 500);
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+    }
+    void cleanup()
+    {
+        window.reset();
+        names.reset();
+    }
+
+    void typingFiltersAndSortsTheListItself_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("small letter finds both cases, capitals first")
+            << QStringLiteral("a")
+            << QStringList {QStringLiteral("Apollo Hospital"), QStringLiteral("apollo clinic")};
+        QTest::newRow("capital finds the same")
+            << QStringLiteral("APOLLO")
+            << QStringList {QStringLiteral("Apollo Hospital"), QStringLiteral("apollo clinic")};
+        QTest::newRow("only the start of a name counts") << QStringLiteral(
+            "m") << QStringList {QStringLiteral("M S Ramaiah"), QStringLiteral("Manipal Hospital")};
+        QTest::newRow("a word inside a name is no match")
+            << QStringLiteral("Hospital") << QStringList {};
+        QTest::newRow("spaces count")
+            << QStringLiteral("m s") << QStringList {QStringLiteral("M S Ramaiah")};
+    }
+    void typingFiltersAndSortsTheListItself()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, listed);
+        QTest::keyClicks(box, typed);
+        // Another holder of the same list sees it filtered and re-ordered.
+        QCOMPARE(names->stringList(), listed);
+        QCOMPARE(box->isDropDownOpen(), !listed.isEmpty());
+        if (!listed.isEmpty())
+            QCOMPARE(shownRows(), listed);
+    }
+
+    void namesComeBackAsTheTextShrinks()
+    {
+        QTest::keyClicks(box, QStringLiteral("fx"));
+        QCOMPARE(names->stringList(), QStringList());
+        QVERIFY(!box->isDropDownOpen());
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(names->stringList(), QStringList {QStringLiteral("Fortis")});
+        QVERIFY(box->isDropDownOpen());
+        QTest::keyClick(box, Qt::Key_Backspace);
+        // Empty text: every name, sorted, and the drop-down closed.
+        QStringList sorted = hospitals;
+        sorted.sort();
+        QCOMPARE(names->stringList(), sorted);
+        QVERIFY(!box->isDropDownOpen());
+    }
+
+    void aLaterBoxOnTheSameListFindsEveryName()
+    {
+        QTest::keyClicks(box, QStringLiteral("fo"));
+        QCOMPARE(names->stringList().size(), 1);
+        delete box;
+        QCOMPARE(names->stringList(), hospitals);
+
+        auto* next = new NameBox(window.get());
+        next->setDataList(names.get());
+        window->layout()->addWidget(next);
+        next->setFocus();
+        QTest::keyClicks(next, QStringLiteral("a"));
+        QCOMPARE(names->stringList().size(), 2);
+    }
+
+    void aRefilledListIsTakenUnderTheCurrentText()
+    {
+        QTest::keyClicks(box, QStringLiteral("ap"));
+        names->setStringList(
+            {QStringLiteral("Aster"), QStringLiteral("Apex"), QStringLiteral("Bhagwan")});
+        QCOMPARE(names->stringList(), QStringList {QStringLiteral("Apex")});
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(
+            names->stringList(), (QStringList {QStringLiteral("Apex"), QStringLiteral("Aster")}));
+    }
+
+    void dropDownIsAsWideAsTheInputAndAtMostSixRows_data()
+    {
+        QTest::addColumn<int>("matching");
+        QTest::addColumn<int>("rowsShown");
+        QTest::newRow("three matches") << 3 << 3;
+        QTest::newRow("six matches") << 6 << 6;
+        QTest::newRow("ten matches") << 10 << 6;
+    }
+    void dropDownIsAsWideAsTheInputAndAtMostSixRows()
+    {
+        QFETCH(int, matching);
+        QFETCH(int, rowsShown);
+        QStringList many;
+        for (int i = 0; i < matching; ++i)
+            many.append(QStringLiteral("Hospital %1").arg(i));
+        names->setStringList(many);
+        QTest::keyClicks(box, QStringLiteral("h"));
+        QVERIFY(box->isDropDownOpen());
+        QListView* dropDown = box->dropDown();
+        QCOMPARE(dropDown->width(), box->width());
+        QCOMPARE(dropDown->mapToGlobal(QPoint(0, 0)), box->mapToGlobal(QPoint(0, box->height())));
+        const int rowHeight = dropDown->sizeHintForRow(0);
+        QCOMPARE(dropDown->viewport()->height(), rowsShown * rowHeight);
+    }
+
+    void arrowsAndEnterAcceptTheHighlightedName()
+    {
+        QSignalSpy accepted(box, &NameBox::suggestionAccepted);
+        QTest::keyClicks(box, QStringLiteral("a"));
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Down); // stays on the last one
+        QTest::keyClick(box, Qt::Key_Up);
+        QTest::keyClick(box, Qt::Key_Down);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(box->text(), QStringLiteral("apollo clinic"));
+        QVERIFY(!box->isDropDownOpen());
+        QCOMPARE(accepted.size(), 1);
+        QCOMPARE(accepted.first().first().toString(), QStringLiteral("apollo clinic"));
+    }
+
+    void enterWithNothingHighlightedOnlyCloses()
+    {
+        QSignalSpy accepted(box, &NameBox::suggestionAccepted);
+        QTest::keyClicks(box, QStringLiteral("for"));
+        QVERIFY(box->isDropDownOpen());
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(!box->isDropDownOpen());
+        QCOMPARE(box->text(), QStringLiteral("for"));
+        QCOMPARE(accepted.size(), 0);
+    }
+
+    void aTapOnASuggestionAcceptsIt()
+    {
+        QSignalSpy accepted(box, &NameBox::suggestionAccepted);
+        QTest::keyClicks(box, QStringLiteral("m"));
+        QListView* dropDown = box->dropDown();
+        const QRect second = dropDown->visualRect(names->index(1));
+        QTest::mouseClick(dropDown->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(box->text(), QStringLiteral("Manipal Hospital"));
+        QVERIFY(!box->isDropDownOpen());
+        QCOMPARE(accepted.size(), 1);
+        QVERIFY(box->hasFocus());
+    }
+
+    void closesWithoutAccepting_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("Tab") << QStringLiteral("tab");
+        QTest::newRow("press outside") << QStringLiteral("press");
+        QTest::newRow("focus loss") << QStringLiteral("focus");
+    }
+    void closesWithoutAccepting()
+    {
+        QFETCH(QString, how);
+        QSignalSpy accepted(box, &NameBox::suggestionAccepted);
+        QTest::keyClicks(box, QStringLiteral("a"));
+        QVERIFY(box->isDropDownOpen());
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (how == QLatin1String("tab"))
+            QTest::keyClick(box, Qt::Key_Tab);
+        else if (how == QLatin1String("press"))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            other->setFocus();
+        QVERIFY(!box->isDropDownOpen());
+        QCOMPARE(box->text(), QStringLiteral("a"));
+        QCOMPARE(accepted.size(), 0);
+    }
+
+    void settingTheTextInCodeNeitherFiltersNorOpens()
+    {
+        box->setText(QStringLiteral("Fortis"));
+        QVERIFY(!box->isDropDownOpen());
+        QCOMPARE(names->stringList(), hospitals);
+    }
+
+private:
+    QStringList shownRows() const
+    {
+        QStringList rows;
+        const QAbstractItemModel* model = box->dropDown()->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            rows.append(model->index(i, 0).data().toString());
+        return rows;
+    }
+
+    std::unique_ptr<QStringListModel> names;
+    std::unique_ptr<QWidget> window;
+    NameBox* box = nullptr;
+    QLineEdit* other = nullptr;
+    QPushButton* button = nullptr;
+};
+
+QTEST_MAIN(TestNameBox)
+#include "tst_namebox.moc"
