@@ -11,9 +11,15 @@
 
 namespace {
 
-std::map<std::string, std::string>& titles()
+struct FigureInfo
 {
-    static std::map<std::string, std::string> map;
+    std::string title;
+    Measure measure = Measure::time;
+};
+
+std::map<std::string, FigureInfo>& figureInfo()
+{
+    static std::map<std::string, FigureInfo> map;
     return map;
 }
 
@@ -59,9 +65,9 @@ BenchOptions& benchOptions()
 }
 
 void addFigure(const std::string& key, const std::string& title, BenchFunction ours,
-    BenchFunction baseline, const BenchConfig& configure)
+    BenchFunction baseline, const BenchConfig& configure, Measure measure)
 {
-    titles()[key] = title;
+    figureInfo()[key] = FigureInfo {title, measure};
     // The summary takes the median of the repetitions; the console shows their spread.
     for (benchmark::internal::Benchmark* b : {registerGuarded(key + "/ours", std::move(ours)),
              registerGuarded(key + "/baseline", std::move(baseline))}) {
@@ -72,8 +78,14 @@ void addFigure(const std::string& key, const std::string& title, BenchFunction o
 
 std::string figureTitle(const std::string& key)
 {
-    const auto found = titles().find(key);
-    return found == titles().end() ? key : found->second;
+    const auto found = figureInfo().find(key);
+    return found == figureInfo().end() ? key : found->second.title;
+}
+
+Measure figureMeasure(const std::string& key)
+{
+    const auto found = figureInfo().find(key);
+    return found == figureInfo().end() ? Measure::time : found->second.measure;
 }
 
 const QByteArray& directoryText()
@@ -131,6 +143,34 @@ const QList<HospitalEntry>& directoryEntries()
         return DataBase().selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
     }();
     return entries;
+}
+
+namespace {
+QString columnText(sqlite3_stmt* statement, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+        sqlite3_column_bytes(statement, column));
+}
+} // namespace
+
+HospitalEntry rawEntry(sqlite3_stmt* s)
+{
+    return HospitalEntry {
+        .id = sqlite3_column_int64(s, 0),
+        .name = columnText(s, 1),
+        .address = columnText(s, 2),
+        .website = columnText(s, 3),
+        .phone = sqlite3_column_int64(s, 4),
+        .imgUrl = columnText(s, 5),
+        .latitude = sqlite3_column_double(s, 6),
+        .longitude = sqlite3_column_double(s, 7),
+        .pharmacy = columnText(s, 8),
+        .ambulance = columnText(s, 9),
+        .beds = columnText(s, 10),
+        .opt = columnText(s, 11),
+        .rating = sqlite3_column_int64(s, 12),
+        .dept = columnText(s, 13),
+    };
 }
 
 RawDatabase openRaw(const QString& path, int flags)

@@ -31,11 +31,18 @@ void registerBenchmarks();
 using BenchFunction = std::function<void(benchmark::State&)>;
 using BenchConfig = std::function<void(benchmark::internal::Benchmark*)>;
 
+// What a figure compares: the run's time, or a counter the run sets (peakMemoryCounter in
+// bytes, countCounter as a plain number).
+enum class Measure { time, peakMemory, count };
+inline const char* const peakMemoryCounter = "peak RSS";
+inline const char* const countCounter = "count";
+
 // Registers "key/ours" and "key/baseline", run one after the other; the summary shows them
 // as one figure under title. A function that throws is reported as an error, not a time.
 void addFigure(const std::string& key, const std::string& title, BenchFunction ours,
-    BenchFunction baseline, const BenchConfig& configure);
+    BenchFunction baseline, const BenchConfig& configure, Measure measure = Measure::time);
 std::string figureTitle(const std::string& key);
+Measure figureMeasure(const std::string& key);
 
 // The directory file's whole text, read once.
 const QByteArray& directoryText();
@@ -51,6 +58,9 @@ void releaseWorkDir();
 QString importedDatabase();
 // Every hospital of the directory, read back in name order as the list screen reads it.
 const QList<HospitalEntry>& directoryEntries();
+
+// One row of a "SELECT * from storeList" step loop, read as the baselines read it.
+HospitalEntry rawEntry(sqlite3_stmt* statement);
 
 // The raw SQLite C API, for the baselines; every failure throws std::runtime_error.
 using RawDatabase = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;

@@ -42,6 +42,29 @@ std::string SummaryReporter::formatSeconds(double seconds)
     return text;
 }
 
+std::string SummaryReporter::formatBytes(double bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f MiB", bytes / (1024 * 1024));
+    return text;
+}
+
+std::string SummaryReporter::format(const Figure& figure, double value) const
+{
+    switch (figureMeasure(figure.key)) {
+    case Measure::peakMemory:
+        return formatBytes(value);
+    case Measure::count: {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.0f", value);
+        return text;
+    }
+    case Measure::time:
+        break;
+    }
+    return formatSeconds(value);
+}
+
 bool SummaryReporter::failed() const
 {
     for (const Figure& figure : figures) {
@@ -74,6 +97,8 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& reports)
     if (side != oursSide && side != baselineSide)
         return;
     Figure& entry = figure(name.substr(0, slash));
+    const Measure measure = figureMeasure(entry.key);
+    const char* const counter = measure == Measure::peakMemory ? peakMemoryCounter : countCounter;
 
     // The median of repetitions when there are several, else the mean of the runs.
     std::optional<double> median;
@@ -89,13 +114,20 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& reports)
             }
             return;
         }
-        const double seconds
-            = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        double value = 0;
+        if (measure == Measure::time) {
+            value = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        } else {
+            const auto found = run.counters.find(counter);
+            if (found == run.counters.end())
+                continue;
+            value = found->second.value;
+        }
         if (run.run_type == Run::RT_Aggregate) {
             if (run.aggregate_name == "median")
-                median = seconds;
+                median = value;
         } else {
-            sum += seconds;
+            sum += value;
             ++count;
         }
     }
@@ -109,8 +141,8 @@ std::vector<std::string> SummaryReporter::row(const Figure& figure) const
     const std::string title = figureTitle(figure.key);
     if (!figure.error.empty())
         return {title, "error: " + figure.error, "", ""};
-    const std::string ours = figure.ours ? formatSeconds(*figure.ours) : "-";
-    const std::string baseline = figure.baseline ? formatSeconds(*figure.baseline) : "-";
+    const std::string ours = figure.ours ? format(figure, *figure.ours) : "-";
+    const std::string baseline = figure.baseline ? format(figure, *figure.baseline) : "-";
     std::string ratio = "-";
     if (figure.ours && figure.baseline && *figure.baseline > 0) {
         char text[32];

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// The console report, followed by one line per figure: our time, the baseline's time and their
-// ratio. Runs named "key/ours" and "key/baseline" make up figure key.
+// The console report, followed by one line per figure: our time (or memory, or count), the
+// baseline's and their ratio. Runs named "key/ours" and "key/baseline" make up figure key.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -22,6 +22,7 @@ public:
     bool failed() const;
 
     static std::string formatSeconds(double seconds);
+    static std::string formatBytes(double bytes);
 
 private:
     struct Figure
@@ -33,6 +34,7 @@ private:
     };
 
     Figure& figure(const std::string& key);
+    std::string format(const Figure& figure, double value) const;
     std::vector<std::string> row(const Figure& figure) const;
 
     QString summaryFile;

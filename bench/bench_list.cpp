@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QScrollBar>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -27,6 +28,13 @@ RowWidget* newLabelRow()
 {
     return new LabelRow;
 }
+
+const RowFactory hospitalRow = &ListItem::newInstance;
+const RowFactory labelRow = &newLabelRow;
+// The same list holding few hospitals, for the cost of its length alone.
+constexpr qsizetype fewRows = 50;
+// Half-page steps through this many pages, for the live row count.
+constexpr int pagesChecked = 200;
 
 void settle()
 {
@@ -45,11 +53,14 @@ std::unique_ptr<RowList> shownList(RowFactory factory)
     return list;
 }
 
-void giveRows(RowList& list)
+// Every hospital of the directory, or only the first count of them.
+void giveRows(RowList& list, qsizetype count = -1)
 {
     const QList<HospitalEntry>& entries = directoryEntries();
-    list.setRows(int(entries.size()),
-        [&entries](int index) { return QVariant::fromValue(entries.at(index)); });
+    if (count < 0 || count > entries.size())
+        count = entries.size();
+    list.setRows(
+        int(count), [&entries](int index) { return QVariant::fromValue(entries.at(index)); });
 }
 
 // New rows on a shown, empty list, until they are painted.
@@ -71,23 +82,62 @@ void setUp(benchmark::State& state, const RowFactory& factory)
     ListItem::resetForTests();
 }
 
-// One step scrolls by step(list) pixels and paints; back to the top at the end.
-void scroll(benchmark::State& state, const RowFactory& factory, int (*step)(const RowList&))
+// One step scrolls by step(list) pixels and paints; back to the top at the end. Counts the
+// most row widgets alive after any step.
+void scroll(benchmark::State& state, const RowFactory& factory, int (*step)(const RowList&),
+    qsizetype rows = -1)
 {
     const std::unique_ptr<RowList> list = shownList(factory);
-    giveRows(*list);
+    giveRows(*list, rows);
     settle();
     QScrollBar* bar = list->verticalScrollBar();
     const int distance = step(*list);
     if (distance <= 0 || bar->maximum() <= 0)
         throw std::runtime_error("the list does not scroll");
+    qsizetype liveRows = 0;
     for (auto _ : state) {
         const int next = bar->value() + distance;
         bar->setValue(next > bar->maximum() ? 0 : next);
         settle();
+        state.PauseTiming();
+        liveRows = std::max(liveRows, list->rowWidgets().size());
+        state.ResumeTiming();
     }
     state.counters["px per step"] = double(distance);
+    state.counters["rows"] = double(list->count());
+    state.counters["row widgets"] = double(liveRows);
     ListItem::resetForTests();
+}
+
+// The most row widgets alive while paging through every hospital, against the rows that
+// the viewport shows at once (one more for a row cut at each edge).
+void liveRowWidgets(benchmark::State& state)
+{
+    const std::unique_ptr<RowList> list = shownList(hospitalRow);
+    giveRows(*list);
+    settle();
+    QScrollBar* bar = list->verticalScrollBar();
+    qsizetype liveRows = 0;
+    for (auto _ : state) {
+        bar->setValue(0);
+        settle();
+        while (bar->value() < bar->maximum() && bar->value() < pagesChecked * bar->pageStep()) {
+            bar->setValue(bar->value() + bar->pageStep() / 2);
+            settle();
+            liveRows = std::max(liveRows, list->rowWidgets().size());
+        }
+    }
+    state.counters[countCounter] = double(liveRows);
+    ListItem::resetForTests();
+}
+
+void visibleRows(benchmark::State& state)
+{
+    const std::unique_ptr<RowList> list = shownList(hospitalRow);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list->viewport()->height());
+    const int height = list->viewport()->height();
+    state.counters[countCounter] = double((height + list->rowHeight() - 1) / list->rowHeight() + 1);
 }
 
 int rowStep(const RowList& list)
@@ -99,9 +149,6 @@ int pageStep(const RowList& list)
 {
     return list.verticalScrollBar()->pageStep();
 }
-
-const RowFactory hospitalRow = &ListItem::newInstance;
-const RowFactory labelRow = &newLabelRow;
 
 } // namespace
 
@@ -125,4 +172,12 @@ void registerBenchmarks()
         "list-page-step", "list: scroll one page, per step",
         [](benchmark::State& state) { scroll(state, hospitalRow, pageStep); },
         [](benchmark::State& state) { scroll(state, labelRow, pageStep); }, inMicroseconds);
+    addFigure(
+        "list-page-length", "list: scroll one page, N rows vs 50",
+        [](benchmark::State& state) { scroll(state, hospitalRow, pageStep); },
+        [](benchmark::State& state) { scroll(state, hospitalRow, pageStep, fewRows); },
+        inMicroseconds);
+    addFigure(
+        "list-live-rows", "list: live row widgets, N rows vs visible", liveRowWidgets, visibleRows,
+        [](benchmark::internal::Benchmark* b) { b->Iterations(1); }, Measure::count);
 }

@@ -37,14 +37,17 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     mkdir -p "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
 fi
-# In the order of a first start: import, read-back, proximity pass, list; then any others.
+# In the order of a first start: import, read-back, proximity pass, list; the search; then any
+# others, and the app's own starts last.
 ordered=()
-for name in import readback proximity list; do
+for name in import readback proximity list search; do
     [ -f "$programs/bench_$name" ] && ordered+=("$programs/bench_$name")
 done
 for program in "$programs"/bench_*; do
+    [ "$program" == "$programs/bench_start" ] && continue
     [[ " ${ordered[*]} " == *" $program "* ]] || ordered+=("$program")
 done
+[ -f "$programs/bench_start" ] && ordered+=("$programs/bench_start")
 for program in "${ordered[@]}"; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     echo
