@@ -4,6 +4,7 @@
 #include "Platform/View.h"
 #include "Platform/ViewNavigator.h"
 #include "Views/ListView.h"
+#include "Views/MapView.h"
 #include "Views/PlaceholderView.h"
 
 #include <QEvent>
@@ -58,7 +59,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
 
     const std::array<ViewFactory, 4> firstScreens {
         [sensor, directoryFile] { return new ListView(sensor, directoryFile); },
-        PlaceholderView::factory(QStringLiteral("Locate Hospital")),
+        [this] { return new MapView(tileUrl); },
         PlaceholderView::factory(QStringLiteral("Favourites")),
         PlaceholderView::factory(QStringLiteral("Settings")),
     };
@@ -92,6 +93,11 @@ int Vantel::selectedIndex() const
 void Vantel::setSelectedIndex(int index)
 {
     tabs->setCurrentIndex(index);
+}
+
+void Vantel::setTileUrl(const QString& urlTemplate)
+{
+    tileUrl = urlTemplate;
 }
 
 ViewNavigator* Vantel::navigator(int index) const

@@ -30,6 +30,8 @@ public:
     int selectedIndex() const;
     void setSelectedIndex(int index);
     ViewNavigator* navigator(int index) const;
+    // The map's tile URL template, for map screens built from now on; empty draws no tiles.
+    void setTileUrl(const QString& urlTemplate);
     QTabBar* tabBar() const { return tabs; }
 
     void creationCompleteHandler();
@@ -55,5 +57,6 @@ private:
     std::array<ViewNavigator*, 4> navigators {};
     QList<ViewNavigator*> watched;
     bool backButtonHandling = false;
+    QString tileUrl;
     int current = -1;
 };

@@ -1,3 +1,4 @@
+#include "BuildSettings.h"
 #include "Platform/Density.h"
 #include "Platform/LocationSensor.h"
 #include "Platform/QuitOnSignal.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
 
     QuitOnSignal quitOnSignal;
     Vantel shell(sensor.get(), settings.directoryFile);
+    shell.setTileUrl(
+        settings.tileUrl.isEmpty() ? QString::fromUtf8(BuildSettings::tileUrl) : settings.tileUrl);
     shell.resize(1280, 800);
     if (!settings.tourDir.isEmpty()) {
         Tour tour(shell, settings.tourDir);

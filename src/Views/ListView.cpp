@@ -12,6 +12,7 @@
 #include "Vantel.h"
 #include "Views/ListItem.h"
 #include "Views/PlaceholderView.h"
+#include "Views/SearchView.h"
 
 #include <QVBoxLayout>
 
@@ -141,7 +142,7 @@ void ListView::failStartUp(const QString& message)
 void ListView::searchPushView()
 {
     if (auto* nav = navigator())
-        nav->pushView(PlaceholderView::factory(QStringLiteral("SearchView")));
+        nav->pushView([] { return new SearchView; });
 }
 
 void ListView::list_clickHandler(int)

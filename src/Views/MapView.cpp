@@ -1,0 +1,170 @@
+#include "Views/MapView.h"
+
+#include "Platform/AlertPopup.h"
+#include "Platform/Density.h"
+#include "Platform/NameBox.h"
+#include "Platform/PictureCache.h"
+#include "Platform/TapIcon.h"
+#include "Platform/ViewNavigator.h"
+#include "Views/ListView.h"
+#include "Views/PlaceholderView.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+namespace {
+const QString mapTitle = QStringLiteral("Locate Hospital");
+const QString labelText = QStringLiteral("Hospital:");
+const QString readFailedMessage
+    = QStringLiteral("The hospital could not be read from the directory. Please try again.");
+constexpr int markerUnits = 40;
+constexpr int zoomUnits = 48;
+
+QPixmap markerIcon(const QString& path)
+{
+    const int side = Density::px(markerUnits);
+    return PictureCache::picture(path).scaled(
+        side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+} // namespace
+
+MapView::MapView(const QString& tileUrl, QWidget* parent)
+    : View(parent)
+    , lat_array(ListView::lat_array)
+    , long_array(ListView::long_array)
+    , names(ListView::names)
+    , ids(ListView::strIds)
+{
+    setTitle(mapTitle);
+
+    label = new QLabel(labelText, this);
+    label->setObjectName(QStringLiteral("mapLabel"));
+    label->setTextFormat(Qt::PlainText);
+    ac1 = new NameBox(this);
+    ac1->setObjectName(QStringLiteral("ac1"));
+    ac1->setMinimumWidth(Density::px(280));
+    ac1->setDataList(&ListView::arrcoll);
+    setTitleContent({label, ac1});
+
+    auto* searchButton = new TapIcon(QStringLiteral(":/Assets/search.png"), QSize(40, 40), this);
+    searchButton->setObjectName(QStringLiteral("searchButton"));
+    connect(searchButton, &TapIcon::tapped, this, &MapView::Search_clickHandler);
+    setActionContent({searchButton});
+
+    auto* area = new QWidget(this);
+    auto* grid = new QGridLayout(area);
+    grid->setContentsMargins(0, 0, 0, 0);
+    mymap = new TileMap(area);
+    mymap->setObjectName(QStringLiteral("mymap"));
+    mymap->setCacheDirectory(
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tiles"));
+    if (!tileUrl.isEmpty())
+        mymap->setTileUrlTemplate(tileUrl);
+    connect(mymap, &TileMap::markerTapped, this, &MapView::markclick);
+    grid->addWidget(mymap, 0, 0);
+
+    // The zoom images float over the map's top-right corner.
+    auto* zoomColumn = new QVBoxLayout;
+    const int gap = Density::px(12);
+    zoomColumn->setContentsMargins(gap, gap, gap, gap);
+    zoomColumn->setSpacing(Density::px(8));
+    bb = new TapIcon(QStringLiteral(":/Assets/zoomIn.png"), QSize(zoomUnits, zoomUnits), area);
+    bb->setObjectName(QStringLiteral("zoomIn"));
+    connect(bb, &TapIcon::tapped, this, &MapView::ZoomIn);
+    b = new TapIcon(QStringLiteral(":/Assets/zoomOut.png"), QSize(zoomUnits, zoomUnits), area);
+    b->setObjectName(QStringLiteral("zoomOut"));
+    connect(b, &TapIcon::tapped, this, &MapView::ZoomOut);
+    zoomColumn->addWidget(bb);
+    zoomColumn->addWidget(b);
+    grid->addLayout(zoomColumn, 0, 0, Qt::AlignRight | Qt::AlignTop);
+    contentLayout()->addWidget(area, 1);
+
+    alert = new AlertPopup(this);
+    drawmap();
+}
+
+void MapView::drawmap()
+{
+    if (!ListView::gpsStatus) {
+        alertView(ListView::mutedMessage);
+        return;
+    }
+    mymap->setZoom(startZoom);
+    mymap->setCenter(currentLatitude, currentLongitude);
+    DrawCurrentLocationMarker();
+    for (qsizetype i = 0; i < lat_array.size(); ++i) {
+        mymap->addMarker(CreateMarker(
+            lat_array.at(i), long_array.at(i), names.at(i), QString::number(ids.at(i))));
+    }
+}
+
+void MapView::DrawCurrentLocationMarker()
+{
+    TileMap::Marker marker;
+    marker.latitude = currentLatitude;
+    marker.longitude = currentLongitude;
+    marker.icon = markerIcon(QStringLiteral(":/Assets/CurrentLocationImg.png"));
+    marker.rolloverText = currentLocationText;
+    marker.infoTitle = currentLocationText;
+    marker.infoContent = currentLocationInfo;
+    mymap->addMarker(marker);
+}
+
+TileMap::Marker MapView::CreateMarker(
+    double latitude, double longitude, const QString& name, const QString& idText) const
+{
+    TileMap::Marker marker;
+    marker.latitude = latitude;
+    marker.longitude = longitude;
+    marker.icon = markerIcon(QStringLiteral(":/Assets/MarkerImg.png"));
+    marker.label = name;
+    marker.rolloverText = name;
+    // Its tap reaches markclick through the map's markerTapped.
+    marker.key = idText;
+    return marker;
+}
+
+void MapView::markclick(const QVariant& key)
+{
+    bool ok = false;
+    const qint64 id = key.toString().toLongLong(&ok);
+    if (!ok)
+        return;
+    QList<HospitalEntry> found;
+    try {
+        found = dbObj.mapselect(id);
+    } catch (const DataBaseError&) {
+        alertView(readFailedMessage);
+        return;
+    }
+    if (found.isEmpty())
+        return;
+    if (auto* nav = navigator())
+        nav->pushView(PlaceholderView::factory(QStringLiteral("Hospital Info")),
+            QVariant::fromValue(found.first()));
+}
+
+void MapView::Search_clickHandler()
+{
+    const qsizetype i = ListView::arrcollTemp.indexOf(ac1->text());
+    if (i < 0 || i >= lat_array.size())
+        return;
+    mymap->panTo(lat_array.at(i), long_array.at(i));
+}
+
+void MapView::ZoomIn()
+{
+    mymap->zoomIn();
+}
+
+void MapView::ZoomOut()
+{
+    mymap->zoomOut();
+}
+
+void MapView::alertView(const QString& message)
+{
+    alert->showMessage(message);
+}

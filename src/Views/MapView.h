@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Platform/TileMap.h"
+#include "Platform/View.h"
+#include "Services/DataBase.h"
+
+#include <QList>
+#include <QStringList>
+
+class AlertPopup;
+class NameBox;
+class QLabel;
+class TapIcon;
+
+// The map of the hospitals in range, with the fixed current-location marker. Built afresh each
+// time it is shown.
+class MapView : public View
+{
+    Q_OBJECT
+public:
+    static constexpr double currentLatitude = 12.9382;
+    static constexpr double currentLongitude = 77.550126;
+    static constexpr int startZoom = 10;
+    static inline const QString currentLocationText = QStringLiteral("Your Current Location");
+    static inline const QString currentLocationInfo
+        = QStringLiteral("Your Current Location: Bangalore");
+
+    // tileUrl: "{z}/{x}/{y}" template; empty shows the map without tiles.
+    explicit MapView(const QString& tileUrl, QWidget* parent = nullptr);
+
+    void drawmap();
+    void DrawCurrentLocationMarker();
+    TileMap::Marker CreateMarker(
+        double latitude, double longitude, const QString& name, const QString& idText) const;
+    void markclick(const QVariant& key);
+    void Search_clickHandler();
+    void ZoomIn();
+    void ZoomOut();
+    void alertView(const QString& message);
+
+    QLabel* label = nullptr;
+    NameBox* ac1 = nullptr;
+    TileMap* mymap = nullptr;
+    TapIcon* bb = nullptr;
+    TapIcon* b = nullptr;
+
+    // The position lists of the proximity pass, held by reference.
+    const QList<double>& lat_array;
+    const QList<double>& long_array;
+    const QStringList& names;
+    const QList<qint64>& ids;
+
+private:
+    AlertPopup* alert = nullptr;
+    DataBase dbObj;
+};

@@ -1,0 +1,97 @@
+#include "Views/SearchView.h"
+
+#include "Platform/AlertPopup.h"
+#include "Platform/Density.h"
+#include "Platform/NameBox.h"
+#include "Platform/RowList.h"
+#include "Platform/TapIcon.h"
+#include "Platform/ViewNavigator.h"
+#include "Views/ListItem.h"
+#include "Views/ListView.h"
+#include "Views/PlaceholderView.h"
+
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+namespace {
+const QString searchTitle = QStringLiteral("SearchView");
+const QString readFailedMessage
+    = QStringLiteral("The hospital directory could not be searched. Please try again.");
+} // namespace
+
+SearchView::SearchView(QWidget* parent)
+    : View(parent)
+{
+    setTitle(searchTitle);
+    setKeepAlive(true);
+
+    ac1 = new NameBox(this);
+    ac1->setObjectName(QStringLiteral("ac1"));
+    ac1->setMinimumWidth(Density::px(320));
+    ac1->setDataList(&ListView::storeNames);
+    setTitleContent({ac1});
+
+    auto* searchButton = new TapIcon(QStringLiteral(":/Assets/search.png"), QSize(40, 40), this);
+    searchButton->setObjectName(QStringLiteral("searchButton"));
+    connect(searchButton, &TapIcon::tapped, this, &SearchView::searchKey);
+    setActionContent({searchButton});
+
+    list = new RowList(this);
+    list->setObjectName(QStringLiteral("resultList"));
+    list->setRowFactory(&ListItem::newInstance);
+    list->setRowHeight(Density::px(ListItem::rowHeightUnits));
+    connect(list, &RowList::rowTapped, this, &SearchView::list_clickHandler);
+    contentLayout()->addWidget(list, 1);
+
+    alert = new AlertPopup(this);
+
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+        [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                ac1_selectHandler();
+        });
+}
+
+void SearchView::searchKey()
+{
+    std::optional<QList<HospitalEntry>> result;
+    try {
+        result = dbObj.searchStore(ac1->text());
+    } catch (const DataBaseError&) {
+        alertView(readFailedMessage);
+        return;
+    }
+    // A miss keeps the earlier results behind the alert.
+    if (!result) {
+        alertView(noMatchMessage);
+        return;
+    }
+    found = std::move(*result);
+    list->setRows(
+        int(found.size()), [this](int index) { return QVariant::fromValue(found.at(index)); });
+}
+
+void SearchView::list_clickHandler(int)
+{
+    if (ListItem::detailNavImg) {
+        ListItem::detailNavImg = false;
+        if (auto* nav = navigator())
+            nav->pushView(
+                PlaceholderView::factory(QStringLiteral("Hospital Info")), list->selectedItem());
+    } else if (ListItem::calImg) {
+        // Cleared here too, or the list screen would later warn about this tap.
+        ListItem::calImg = false;
+        if (!ListItem::nameStatus)
+            alertView(ListView::noProfileMessage);
+    }
+}
+
+void SearchView::ac1_selectHandler()
+{
+    ac1->setText(QString());
+}
+
+void SearchView::alertView(const QString& message)
+{
+    alert->showMessage(message);
+}

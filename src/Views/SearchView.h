@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Models/HospitalEntry.h"
+#include "Platform/View.h"
+#include "Services/DataBase.h"
+
+#include <QList>
+
+class AlertPopup;
+class NameBox;
+class RowList;
+class TapIcon;
+
+// Looks hospitals up by name in the whole directory. Kept alive while it is in its stack.
+class SearchView : public View
+{
+    Q_OBJECT
+public:
+    static inline const QString noMatchMessage = QStringLiteral("No match found");
+
+    explicit SearchView(QWidget* parent = nullptr);
+
+    void searchKey();
+    void list_clickHandler(int index);
+    void ac1_selectHandler();
+    void alertView(const QString& message);
+
+    NameBox* ac1 = nullptr;
+    RowList* list = nullptr;
+    // The hospitals found by the last search, in name order.
+    QList<HospitalEntry> found;
+
+private:
+    AlertPopup* alert = nullptr;
+    DataBase dbObj;
+};
