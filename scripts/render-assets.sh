@@ -26,7 +26,8 @@ trap 'rm -rf "$tmp"' EXIT
 
 # source  output  width  height
 # Density variants share one source; the row shows them at 48 layout units,
-# so low/medium/high are 48/72/96 px. Everything else is drawn at 96 px.
+# so low/medium/high are 48/72/96 px. The form's picture buttons (144x48 units) are drawn at
+# 288x96 px; everything else at 96 px.
 table=(
     "listfinal|listfinal.png|96|96"
     "mapsnew|mapsnew.png|96|96"
@@ -58,6 +59,10 @@ table=(
     "CurrentLocationImg|CurrentLocationImg.png|96|96"
     "zoomIn|zoomIn.png|96|96"
     "zoomOut|zoomOut.png|96|96"
+    "save1|save1.png|288|96"
+    "cancel1|cancel1.png|288|96"
+    "more1|more1.png|288|96"
+    "ok1|ok1.png|288|96"
     "hosp_0|hosp_0.jpg|240|240"
     "hosp_1|hosp_1.jpg|240|240"
     "hosp_2|hosp_2.gif|240|240"

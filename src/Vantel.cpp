@@ -6,6 +6,7 @@
 #include "Views/ListView.h"
 #include "Views/MapView.h"
 #include "Views/PlaceholderView.h"
+#include "Views/PrefView.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -61,7 +62,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
         [sensor, directoryFile] { return new ListView(sensor, directoryFile); },
         [this] { return new MapView(tileUrl); },
         PlaceholderView::factory(QStringLiteral("Favourites")),
-        PlaceholderView::factory(QStringLiteral("Settings")),
+        [] { return new PrefView; },
     };
     for (int i = 0; i < int(navigators.size()); ++i) {
         navigators[i] = new ViewNavigator(pages);

@@ -440,3 +440,22 @@ void DataBase::abandonFirstRun() noexcept
     closeConnection();
     removeFiles();
 }
+
+void DataBase::saveProfile(const QList<ProfileRow>& rows)
+{
+    QSqlDatabase db = openConnection();
+    if (!db.transaction())
+        throw DataBaseError(db.lastError().text());
+    try {
+        delete_data();
+        for (const ProfileRow& row : rows)
+            insertProfileTable(row.key, row.value);
+        stmt.finish();
+        if (!db.commit())
+            throw DataBaseError(db.lastError().text());
+    } catch (...) {
+        stmt.finish();
+        db.rollback();
+        throw;
+    }
+}

@@ -84,6 +84,10 @@ public:
     // throws, so it is safe in a handler that is already dealing with a failure.
     void abandonFirstRun() noexcept;
 
+    // Replaces the whole profile with rows, in their order, all or nothing: on a failure the
+    // stored profile is left as it was and DataBaseError is thrown.
+    void saveProfile(const QList<ProfileRow>& rows);
+
 private:
     static QSqlDatabase connection();
     static QSqlDatabase openConnection();

@@ -1,0 +1,114 @@
+#include "Platform/ModalPanel.h"
+
+#include "Platform/Density.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+
+ModalPanel::ModalPanel(const QString& title, QWidget* owner)
+    : QWidget(owner)
+{
+    hide();
+    owner->installEventFilter(this);
+
+    card = new QFrame(this);
+    card->setFrameShape(QFrame::StyledPanel);
+    card->setObjectName(QStringLiteral("alertCard"));
+    card->setAutoFillBackground(true);
+
+    titleLabel = new QLabel(title, card);
+    titleLabel->setObjectName(QStringLiteral("alertTitle"));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setTextFormat(Qt::PlainText);
+
+    const int gap = Density::px(16);
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(gap, gap, gap, gap);
+    cardLayout->setSpacing(gap);
+    cardLayout->addWidget(titleLabel);
+    bodyLayout = new QVBoxLayout;
+    bodyLayout->setSpacing(Density::px(8));
+    cardLayout->addLayout(bodyLayout);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(gap, gap, gap, gap);
+    layout->addStretch();
+    layout->addWidget(card, 0, Qt::AlignHCenter);
+    layout->addStretch();
+}
+
+ModalPanel::~ModalPanel()
+{
+    qApp->removeEventFilter(this);
+}
+
+QString ModalPanel::title() const
+{
+    return titleLabel->text();
+}
+
+void ModalPanel::open()
+{
+    followOwner();
+    qApp->installEventFilter(this);
+    show();
+    raise();
+}
+
+void ModalPanel::dismiss()
+{
+    qApp->removeEventFilter(this);
+    hide();
+}
+
+bool ModalPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        followOwner();
+        return false;
+    }
+    if (isHidden() || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    return isInput(event) && widget->window() == window() && widget != this
+        && !isAncestorOf(widget);
+}
+
+void ModalPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 110));
+}
+
+void ModalPanel::followOwner()
+{
+    setGeometry(parentWidget()->rect());
+    // A fixed width lets wrapped texts take the height they need.
+    const int room = width() - 2 * Density::px(16);
+    card->setFixedWidth(std::max(Density::px(200), std::min(Density::px(440), room)));
+}
+
+bool ModalPanel::isInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,329 @@
+#include "Services/UserProfileView.h"
+
+#include "Platform/Density.h"
+#include "Platform/ModalPanel.h"
+#include "Platform/TapIcon.h"
+#include "Services/ProfileChecker.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputMethod>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+constexpr int fixedCount = 6;
+const QString profileQuery = QStringLiteral("SELECT * FROM profile");
+const QString saveImage = QStringLiteral(":/Assets/save1.png");
+const QString cancelImage = QStringLiteral(":/Assets/cancel1.png");
+const QString moreImage = QStringLiteral(":/Assets/more1.png");
+const QString okImage = QStringLiteral(":/Assets/ok1.png");
+const QString nameText = QStringLiteral("Name");
+const QString valueText = QStringLiteral("Value");
+const QSize buttonSize(144, 48);
+
+TapIcon* pictureButton(const QString& image, const QString& name, QWidget* parent)
+{
+    auto* button = new TapIcon(image, buttonSize, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+QLabel* plainLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+QLineEdit* input(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setMinimumHeight(Density::px(48));
+    return edit;
+}
+} // namespace
+
+UserProfileView::UserProfileView(QWidget* host)
+    : QObject(host)
+{
+    group = new QWidget(host);
+    group->setObjectName(QStringLiteral("profileForm"));
+    LoadUserScreen();
+}
+
+void UserProfileView::LoadUserScreen()
+{
+    auto* layout = new QVBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    scroll = new QScrollArea(group);
+    scroll->setObjectName(QStringLiteral("profileScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+    form = new QWidget;
+    form->setObjectName(QStringLiteral("profileLines"));
+    formLayout = new QGridLayout(form);
+    const int gap = Density::px(16);
+    formLayout->setContentsMargins(gap, gap, gap, gap);
+    formLayout->setHorizontalSpacing(gap);
+    formLayout->setVerticalSpacing(Density::px(8));
+    formLayout->setColumnStretch(1, 1);
+    scroll->setWidget(form);
+    layout->addWidget(scroll, 1);
+
+    LoadProfile();
+    LoadFunctionButtons();
+    buildPopups();
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && form->isAncestorOf(now))
+            keepVisible(now);
+    });
+    connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
+        &UserProfileView::followKeyboard);
+}
+
+void UserProfileView::LoadProfile()
+{
+    QList<ProfileRow> rows;
+    try {
+        rows = db.selectProfile(profileQuery);
+    } catch (const std::exception&) {
+        // Shown once the screen is up, so that the alert has a window to sit in.
+        QTimer::singleShot(0, this, [this] { showAlertText(readFailedMessage); });
+        return;
+    }
+    loaded = true;
+
+    // The fixed fields come first in their own order, each with its stored value (its first
+    // row); every other row follows as a free field, in stored order.
+    QList<bool> used(rows.size(), false);
+    for (const QString& key : DataBase::fixedKeys) {
+        QString value;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!used.at(i) && rows.at(i).key == key) {
+                used[i] = true;
+                value = rows.at(i).value;
+                break;
+            }
+        }
+        addLine(key, value, false);
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!used.at(i))
+            addLine(rows.at(i).key, rows.at(i).value, true);
+    }
+
+    textInputs.at(2)->setInputMethodHints(Qt::ImhEmailCharactersOnly);
+    textInputs.at(3)->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    textInputs.at(5)->setInputMethodHints(Qt::ImhDigitsOnly);
+}
+
+void UserProfileView::LoadFunctionButtons()
+{
+    auto* bar = new QWidget(group);
+    bar->setObjectName(QStringLiteral("profileButtons"));
+    auto* row = new QHBoxLayout(bar);
+    const int gap = Density::px(16);
+    row->setContentsMargins(gap, Density::px(8), gap, Density::px(8));
+    row->setSpacing(gap);
+
+    auto* more = pictureButton(moreImage, QStringLiteral("moreButton"), bar);
+    auto* save = pictureButton(saveImage, QStringLiteral("saveButton"), bar);
+    auto* cancel = pictureButton(cancelImage, QStringLiteral("cancelButton"), bar);
+    connect(more, &TapIcon::tapped, this, &UserProfileView::MORE_clickHandler);
+    connect(save, &TapIcon::tapped, this, &UserProfileView::SAVE_clickHandler);
+    connect(cancel, &TapIcon::tapped, this, &UserProfileView::cancel_clickHandler);
+    row->addWidget(more);
+    row->addStretch();
+    row->addWidget(save);
+    row->addWidget(cancel);
+    static_cast<QVBoxLayout*>(group->layout())->addWidget(bar);
+}
+
+void UserProfileView::buildPopups()
+{
+    morePopup = new ModalPanel(moreTitle, group);
+    morePopup->setObjectName(QStringLiteral("morePopup"));
+    QVBoxLayout* body = morePopup->body();
+    body->addWidget(plainLabel(nameText, morePopup));
+    MORE_textinput1 = input(morePopup);
+    MORE_textinput1->setObjectName(QStringLiteral("moreName"));
+    body->addWidget(MORE_textinput1);
+    body->addWidget(plainLabel(valueText, morePopup));
+    MORE_textinput2 = input(morePopup);
+    MORE_textinput2->setObjectName(QStringLiteral("moreValue"));
+    body->addWidget(MORE_textinput2);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = pictureButton(okImage, QStringLiteral("moreOk"), morePopup);
+    auto* cancel = pictureButton(cancelImage, QStringLiteral("moreCancel"), morePopup);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    body->addLayout(buttons);
+    connect(ok, &TapIcon::tapped, this, &UserProfileView::okMorePopup);
+    connect(cancel, &TapIcon::tapped, this, &UserProfileView::closeMorePopup);
+    connect(MORE_textinput1, &QLineEdit::returnPressed, MORE_textinput2,
+        qOverload<>(&QWidget::setFocus));
+    connect(MORE_textinput2, &QLineEdit::returnPressed, this, &UserProfileView::okMorePopup);
+
+    alertWindow = new ModalPanel(alertTitle, group);
+    alertWindow->setObjectName(QStringLiteral("formAlert"));
+    alertlabel = plainLabel(QString(), alertWindow);
+    alertlabel->setObjectName(QStringLiteral("formAlertText"));
+    alertlabel->setWordWrap(true);
+    alertlabel->setAlignment(Qt::AlignCenter);
+    alertWindow->body()->addWidget(alertlabel);
+    auto* alertOk = pictureButton(okImage, QStringLiteral("formAlertOk"), alertWindow);
+    alertWindow->body()->addWidget(alertOk, 0, Qt::AlignHCenter);
+    connect(alertOk, &TapIcon::tapped, this, &UserProfileView::closeAlertWindow);
+}
+
+void UserProfileView::addLine(const QString& key, const QString& value, bool hint)
+{
+    const int row = int(labels.size());
+    QLabel* label = plainLabel(key, form);
+    label->setObjectName(QStringLiteral("profileLabel%1").arg(row));
+    label->setWordWrap(true);
+    label->setMaximumWidth(Density::px(200));
+    QLineEdit* edit = input(form);
+    edit->setObjectName(QStringLiteral("profileInput%1").arg(row));
+    if (hint)
+        edit->setPlaceholderText(hintText);
+    edit->setText(value);
+    edit->setCursorPosition(0);
+    formLayout->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    formLayout->addWidget(edit, row, 1);
+    // Keeps the lines packed at the top however few there are.
+    formLayout->setRowStretch(row, 0);
+    formLayout->setRowStretch(row + 1, 1);
+    labels.append(label);
+    textInputs.append(edit);
+}
+
+void UserProfileView::SAVE_clickHandler()
+{
+    if (!loaded) {
+        showAlertText(readFailedMessage);
+        return;
+    }
+    QStringList values;
+    for (int i = 0; i < fixedCount; ++i)
+        values.append(textInputs.at(i)->text());
+    if (const auto failed = ProfileChecker::firstFailure(values)) {
+        alert(*failed);
+        return;
+    }
+    QList<ProfileRow> rows;
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        rows.append(ProfileRow {.key = labels.at(i)->text(), .value = textInputs.at(i)->text()});
+    try {
+        db.saveProfile(rows);
+    } catch (const std::exception&) {
+        alert(saveFailedMessage);
+        return;
+    }
+    alert(savedMessage);
+}
+
+void UserProfileView::cancel_clickHandler()
+{
+    Q_EMIT firstTabRequested();
+}
+
+void UserProfileView::MORE_clickHandler()
+{
+    if (!loaded) {
+        showAlertText(readFailedMessage);
+        return;
+    }
+    MORE_textinput1->clear();
+    MORE_textinput2->clear();
+    morePopup->open();
+    MORE_textinput1->setFocus();
+}
+
+void UserProfileView::okMorePopup()
+{
+    const QString key = MORE_textinput1->text();
+    const QString value = MORE_textinput2->text();
+    closeMorePopup();
+    if (key.isEmpty() || value.isEmpty())
+        return;
+    try {
+        db.insertProfileTable(key, value);
+    } catch (const std::exception&) {
+        showAlertText(addFailedMessage);
+        return;
+    }
+    addLine(key, value, false);
+    QLineEdit* added = textInputs.last();
+    // Once the grown form is laid out.
+    QTimer::singleShot(0, added, [this, added] { keepVisible(added); });
+}
+
+void UserProfileView::closeMorePopup()
+{
+    morePopup->dismiss();
+}
+
+void UserProfileView::closeAlertWindow()
+{
+    alertlabel->clear();
+    alertWindow->dismiss();
+}
+
+void UserProfileView::alert(const QString& message)
+{
+    const qsizetype fixed = std::min<qsizetype>(fixedCount, textInputs.size());
+    const bool anyEmpty = std::any_of(textInputs.cbegin(), textInputs.cbegin() + fixed,
+        [](const QLineEdit* edit) { return edit->text().isEmpty(); });
+    showAlertText(anyEmpty ? allFieldsMessage : message);
+}
+
+void UserProfileView::showAlertText(const QString& text)
+{
+    morePopup->dismiss();
+    alertlabel->setText(text);
+    alertWindow->open();
+}
+
+void UserProfileView::keepVisible(QWidget* input)
+{
+    const int margin = Density::px(16);
+    // The whole input, not just its cursor, which is all ensureWidgetVisible would show.
+    const QPoint centre = input->mapTo(form, input->rect().center());
+    scroll->ensureVisible(centre.x(), centre.y(), 0, input->height() / 2 + margin);
+    if (keyboardOverlap <= 0)
+        return;
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const int bottom = input->mapTo(form, QPoint(0, input->height())).y() + margin;
+    const int shown = bar->value() + scroll->viewport()->height() - keyboardOverlap;
+    if (bottom > shown)
+        bar->setValue(bar->value() + bottom - shown);
+}
+
+void UserProfileView::followKeyboard()
+{
+    const QRect keyboard = QGuiApplication::inputMethod()->keyboardRectangle().toAlignedRect();
+    QWidget* viewport = scroll->viewport();
+    const QRect shown(viewport->mapTo(viewport->window(), QPoint(0, 0)), viewport->size());
+    keyboardOverlap = keyboard.intersects(shown) ? shown.bottom() - keyboard.top() + 1 : 0;
+    // Room below the last line, so that it can scroll up above the keyboard.
+    const int gap = Density::px(16);
+    formLayout->setContentsMargins(gap, gap, gap, gap + keyboardOverlap);
+    if (QWidget* focused = QApplication::focusWidget(); focused && form->isAncestorOf(focused))
+        QTimer::singleShot(0, focused, [this, focused] { keepVisible(focused); });
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Services/DataBase.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class ModalPanel;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QWidget;
+
+// The profile form: one line (label with the key, input with the value) per stored profile
+// row, the Save, Cancel and More picture buttons, the More pop-up and the form's own alert.
+class UserProfileView : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString hintText = QStringLiteral("Shouldn't be empty ");
+    static inline const QString allFieldsMessage
+        = QStringLiteral("All the fields should be filled");
+    static inline const QString savedMessage = QStringLiteral("Your data is successfully saved");
+    static inline const QString saveFailedMessage = QStringLiteral(
+        "Your profile could not be saved. The stored profile is unchanged; please try again.");
+    static inline const QString addFailedMessage
+        = QStringLiteral("The field could not be added to your profile. Please try again.");
+    static inline const QString readFailedMessage
+        = QStringLiteral("Your profile could not be read. Please open Settings again later.");
+    static inline const QString alertTitle = QStringLiteral("Alert Message");
+    static inline const QString moreTitle = QStringLiteral("Add more fields");
+
+    // The form's widgets live in a group owned by host; the caller places it with groupreturn.
+    explicit UserProfileView(QWidget* host);
+
+    QWidget* groupreturn() const { return group; }
+
+    void LoadUserScreen();
+    void LoadProfile();
+    void LoadFunctionButtons();
+
+    void SAVE_clickHandler();
+    void cancel_clickHandler();
+    void MORE_clickHandler();
+    void okMorePopup();
+    void closeMorePopup();
+    void closeAlertWindow();
+    // Shows message, or the empty-field rule's message while any fixed field is empty.
+    void alert(const QString& message);
+
+    // The form lines in profile order: inputs 0 to 5 are the six fixed fields.
+    QList<QLabel*> labels;
+    QList<QLineEdit*> textInputs;
+
+    ModalPanel* morePopup = nullptr;
+    QLineEdit* MORE_textinput1 = nullptr;
+    QLineEdit* MORE_textinput2 = nullptr;
+    ModalPanel* alertWindow = nullptr;
+    QLabel* alertlabel = nullptr;
+
+Q_SIGNALS:
+    // Cancel: the shell is to show its first tab.
+    void firstTabRequested();
+
+private:
+    void buildPopups();
+    void addLine(const QString& key, const QString& value, bool hint);
+    void showAlertText(const QString& text);
+    void keepVisible(QWidget* input);
+    void followKeyboard();
+
+    DataBase db;
+    QWidget* group = nullptr;
+    QScrollArea* scroll = nullptr;
+    QWidget* form = nullptr;
+    QGridLayout* formLayout = nullptr;
+    // The keyboard's cover over the bottom of the form, in pixels.
+    int keyboardOverlap = 0;
+    // False when the stored profile could not be read: then nothing may be written.
+    bool loaded = false;
+};

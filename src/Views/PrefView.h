@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Platform/View.h"
+
+class UserProfileView;
+
+// The settings screen: its only content is the profile form.
+class PrefView : public View
+{
+    Q_OBJECT
+public:
+    static inline const QString titleText = QStringLiteral("Settings");
+
+    explicit PrefView(QWidget* parent = nullptr);
+
+    void init();
+
+    UserProfileView* userProfile = nullptr;
+
+private:
+    void selectFirstTab();
+};
