@@ -1,13 +1,26 @@
 #pragma once
 
+#include "Platform/TileMath.h"
+
+#include <QCache>
+#include <QElapsedTimer>
 #include <QPixmap>
 #include <QPointF>
 #include <QString>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <memory>
 
-// A slippy map of our own (Qt 6.4 has no map module): tiles from a "{z}/{x}/{y}" URL template,
-// markers with an info window. It knows nothing of hospitals.
+class MarkerLayer;
+class QTouchEvent;
+class QVariantAnimation;
+class TileFetcher;
+
+// A slippy map of our own (Qt 6.4 has no map module): Web Mercator tiles from a "{z}/{x}/{y}"
+// URL template, drag, pinch and step zoom, and markers with rollover and info windows. Without
+// tiles it draws a light grid under the markers and says so in a corner. It knows nothing of
+// hospitals.
 class TileMap : public QWidget
 {
     Q_OBJECT
@@ -19,15 +32,17 @@ public:
         QPixmap icon; // drawn centred on the position
         QString label; // optional, drawn under the icon
         QString rolloverText; // shown while the pointer hovers the marker
-        QString infoTitle; // info window, opened on tap when title or content is set,
+        QString infoTitle; // info window, opened on tap when there is info content,
         QString infoContent; //   with a close button
-        QVariant key; // handed back by markerTapped
+        QVariant key; // handed back by markerTapped (invalid when not set)
     };
 
     explicit TileMap(QWidget* parent = nullptr);
     ~TileMap() override;
 
+    // An empty template (the default) fetches nothing and shows the grid.
     void setTileUrlTemplate(const QString& urlTemplate);
+    // Where downloaded tiles are kept between runs; without one they live only in memory.
     void setCacheDirectory(const QString& path);
 
     static constexpr int minZoom = 2, maxZoom = 18;
@@ -53,13 +68,69 @@ public:
     bool tilesPending() const;
 
 Q_SIGNALS:
+    // A tap on a marker or on its open rollover window; the receiver may delete the map.
     void markerTapped(const QVariant& key);
-    void tilesSettled(); // every visible tile has arrived or failed
+    // The last pending tile of the view has arrived or failed.
+    void tilesSettled();
     void viewChanged(); // centre or zoom changed
 
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
 private:
+    struct VisibleTile
+    {
+        TileId tile;
+        QPoint topLeft; // in widget pixels
+    };
+
+    MapViewport viewport() const;
+    QList<VisibleTile> visibleTiles() const;
+    void changeView(QPointF unitCentre, int level);
+    void requestTiles();
+    void noteTiles();
+    void stepZoom(int steps, const QPointF& anchor);
+    bool isSliding() const;
+    void slideTo(const QPointF& unitCentre, int milliseconds);
+    void touch(QTouchEvent* event);
+    void press(const QPointF& position);
+    void move(const QPointF& position);
+    void release(const QPointF& position);
+    void hover(const QPointF& position);
+    void tap(const QPointF& position);
+    void paintGrid(QPainter& painter, const MapViewport& view) const;
+    void paintNotes(QPainter& painter, bool tilesDrawn, bool tilesMissing) const;
+
+    std::unique_ptr<MarkerLayer> markers;
+    TileFetcher* fetcher;
+    QCache<TileId, QPixmap> tiles;
+    QTimer requestTimer;
+    QVariantAnimation* slide;
+    QPointF centre; // on the unit square of TileMath
     int level = 10;
-    double centerLatitude = 0;
-    double centerLongitude = 0;
-    QList<Marker> markers;
+    bool tilesWerePending = false;
+    // Which marker shows its rollover and its info window, or -1; reset when markers change.
+    int rollover = -1;
+    int info = -1;
+    int markersVersion = 0;
+    // The pointer: a press becomes a drag once it moves far enough, else a tap on release.
+    bool pressed = false;
+    bool dragging = false;
+    bool pressStoppedSlide = false;
+    QPointF pressPosition;
+    QPointF lastPosition;
+    QPointF velocity; // pixels per millisecond
+    QElapsedTimer sinceMove;
+    bool pinching = false;
+    bool pinchStepped = false;
+    double pinchStart = 0;
+    double wheelAngle = 0;
 };

@@ -1,0 +1,645 @@
+#include "BuildSettings.h"
+#include "Platform/TileMap.h"
+#include "Platform/TileMath.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+constexpr int mapWidth = 800;
+constexpr int mapHeight = 600;
+const QColor tileColour(0x20, 0x40, 0xc0);
+const QColor markerColour(0xe0, 0x10, 0x10);
+const QColor otherMarkerColour(0x10, 0xa0, 0x10);
+const QPointF somewhere(12.9382, 77.550126);
+
+QPixmap square(const QColor& colour, int side = 24)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
+// A tile server on 127.0.0.1 that records what it is asked and answers with one plain tile.
+class TileServer : public QTcpServer
+{
+public:
+    enum class Mode { Serve, Unavailable };
+
+    TileServer()
+    {
+        QImage image(TileMath::tileSize, TileMath::tileSize, QImage::Format_RGB32);
+        image.fill(tileColour);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection())
+                take(socket);
+        });
+        listen(QHostAddress::LocalHost);
+    }
+
+    QString urlTemplate() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(serverPort());
+    }
+
+    Mode mode = Mode::Serve;
+    int delayMs = 0;
+    QByteArray cacheControl;
+    QList<QByteArray> paths;
+    QList<QByteArray> userAgents;
+    int open = 0;
+    int mostOpen = 0;
+
+private:
+    void take(QTcpSocket* socket)
+    {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            QByteArray& buffer = pending[socket];
+            buffer += socket->readAll();
+            const qsizetype end = buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QList<QByteArray> lines = buffer.left(end).split('\n');
+            pending.remove(socket);
+            answer(socket, lines);
+        });
+    }
+
+    void answer(QTcpSocket* socket, const QList<QByteArray>& lines)
+    {
+        paths.append(lines.value(0).split(' ').value(1));
+        QByteArray agent;
+        for (const QByteArray& line : lines) {
+            if (line.toLower().startsWith("user-agent:"))
+                agent = line.mid(int(sizeof("user-agent:")) - 1).trimmed();
+        }
+        userAgents.append(agent);
+        if (mode == Mode::Unavailable) {
+            socket->write("HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                          "Content-Length: 0\r\n\r\n");
+            socket->disconnectFromHost();
+            return;
+        }
+        mostOpen = std::max(mostOpen, ++open);
+        QTimer::singleShot(delayMs, socket, [this, socket] {
+            --open;
+            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n";
+            if (!cacheControl.isEmpty())
+                head += "Cache-Control: " + cacheControl + "\r\n";
+            head += "Content-Length: " + QByteArray::number(png.size()) + "\r\n\r\n";
+            socket->write(head + png);
+            socket->disconnectFromHost();
+        });
+    }
+
+    QByteArray png;
+    QHash<QTcpSocket*, QByteArray> pending;
+};
+
+// A port on 127.0.0.1 that refuses connections.
+quint16 refusedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+// The position shown at a pixel of the map, by the map's own projection.
+QPointF positionAt(const TileMap& map, const QPointF& pixel)
+{
+    const QPointF centre = map.center();
+    const double world = TileMath::worldSize(map.zoom());
+    const QPointF offset = pixel - QPointF(map.width() / 2.0, map.height() / 2.0);
+    return TileMath::toLatLon(TileMath::toUnit(centre.x(), centre.y()) + offset / world);
+}
+
+TileMap::Marker markerAt(const QPointF& position, const QColor& colour, const QVariant& key)
+{
+    TileMap::Marker marker;
+    marker.latitude = position.x();
+    marker.longitude = position.y();
+    marker.icon = square(colour);
+    marker.key = key;
+    return marker;
+}
+
+void sendMouse(
+    QWidget& widget, QEvent::Type type, const QPointF& position, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(
+        type, position, widget.mapToGlobal(position), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &event);
+}
+
+void drag(QWidget& widget, const QPointF& from, const QPointF& to, bool release = true)
+{
+    sendMouse(widget, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int step = 1; step <= 5; ++step)
+        sendMouse(widget, QEvent::MouseMove, from + (to - from) * step / 5.0, Qt::LeftButton);
+    if (release)
+        sendMouse(widget, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+bool near(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) < 8 && std::abs(qGreen(pixel) - colour.green()) < 8
+        && std::abs(qBlue(pixel) - colour.blue()) < 8;
+}
+
+// How many pixels of a part of the picture are dark, as text is.
+int darkPixels(const QImage& image, const QRect& area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 140)
+                ++count;
+        }
+    }
+    return count;
+}
+} // namespace
+
+class TestTileMap : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void tileOfPosition_data();
+    void tileOfPosition();
+    void unitSquareRoundTrip();
+
+    void zoomLevelsAreClamped_data();
+    void zoomLevelsAreClamped();
+    void zoomStepsStopAtTheEnds();
+    void zoomStepIsIgnoredWhileDragging();
+    void zoomStepIsIgnoredWhileSliding();
+    void pinchStepsTheZoomOnce();
+    void dragMovesTheMap_data();
+    void dragMovesTheMap();
+    void panJumpsWhenFar();
+
+    void requestsNameTheApp();
+    void cachedTilesAreNotFetchedTwice_data();
+    void cachedTilesAreNotFetchedTwice();
+    void atMostTwoDownloadsOnlyOfTheView();
+    void attributionShowsWithTiles();
+    void deadServerLeavesTheMapUsable();
+    void unreachableServerIsNotStormedAndTilesComeBack();
+
+    void markerTapHandsBackItsKey();
+    void rolloverTapCountsAsMarkerTap();
+    void infoWindowOpensAndCloses();
+    void receiverMayDeleteTheMapOnTap();
+
+private:
+    std::unique_ptr<TileMap> shownMap(const QString& urlTemplate = {});
+
+    std::unique_ptr<QTemporaryDir> cacheDir;
+};
+
+void TestTileMap::init()
+{
+    cacheDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(cacheDir->isValid());
+}
+
+void TestTileMap::cleanup()
+{
+    cacheDir.reset();
+}
+
+std::unique_ptr<TileMap> TestTileMap::shownMap(const QString& urlTemplate)
+{
+    auto map = std::make_unique<TileMap>();
+    map->resize(mapWidth, mapHeight);
+    map->setCacheDirectory(cacheDir->filePath(QStringLiteral("tiles")));
+    map->setTileUrlTemplate(urlTemplate);
+    map->setZoom(10);
+    map->setCenter(somewhere.x(), somewhere.y());
+    map->show();
+    return map;
+}
+
+void TestTileMap::tileOfPosition_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QPoint>("tile");
+    QTest::newRow("the world's one tile at level 0") << 0.0 << 0.0 << 0 << QPoint(0, 0);
+    QTest::newRow("null island at level 1") << 0.0 << 0.0 << 1 << QPoint(1, 1);
+    QTest::newRow("Bangalore at level 2") << 12.9382 << 77.550126 << 2 << QPoint(2, 1);
+    QTest::newRow("London at level 10") << 51.5074 << -0.1278 << 10 << QPoint(511, 340);
+    QTest::newRow("Bangalore at level 10") << 12.9382 << 77.550126 << 10 << QPoint(732, 474);
+    QTest::newRow("Sydney at level 12") << -33.8688 << 151.2093 << 12 << QPoint(3768, 2457);
+    QTest::newRow("New York at level 15") << 40.7128 << -74.0060 << 15 << QPoint(9647, 12320);
+    QTest::newRow("Bangalore at level 18") << 12.9382 << 77.550126 << 18 << QPoint(187542, 121569);
+    QTest::newRow("beyond the northern limit, first row") << 89.0 << -180.0 << 3 << QPoint(0, 0);
+    QTest::newRow("beyond the southern limit, last row") << -89.0 << 179.99 << 4 << QPoint(15, 15);
+}
+
+void TestTileMap::tileOfPosition()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(int, zoom);
+    QFETCH(QPoint, tile);
+    QCOMPARE(TileMath::tileAt(latitude, longitude, zoom), tile);
+}
+
+void TestTileMap::unitSquareRoundTrip()
+{
+    const QPointF corner = TileMath::toLatLon(QPointF(0, 0));
+    QVERIFY(std::abs(corner.x() - TileMath::maxLatitude) < 1e-9);
+    QVERIFY(std::abs(corner.y() + 180) < 1e-9);
+    const QPointF back = TileMath::toLatLon(TileMath::toUnit(somewhere.x(), somewhere.y()));
+    QVERIFY(std::abs(back.x() - somewhere.x()) < 1e-9);
+    QVERIFY(std::abs(back.y() - somewhere.y()) < 1e-9);
+    QCOMPARE(TileMath::wrapColumn(-1, 2), 3);
+    QCOMPARE(TileMath::wrapColumn(4, 2), 0);
+}
+
+void TestTileMap::zoomLevelsAreClamped_data()
+{
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("far below the range") << -5 << 2;
+    QTest::newRow("one below the range") << 1 << 2;
+    QTest::newRow("lowest level") << 2 << 2;
+    QTest::newRow("inside the range") << 11 << 11;
+    QTest::newRow("highest level") << 18 << 18;
+    QTest::newRow("one above the range") << 19 << 18;
+    QTest::newRow("far above the range") << 100 << 18;
+}
+
+void TestTileMap::zoomLevelsAreClamped()
+{
+    QFETCH(int, asked);
+    QFETCH(int, shown);
+    TileMap map;
+    map.setZoom(asked);
+    QCOMPARE(map.zoom(), shown);
+}
+
+void TestTileMap::zoomStepsStopAtTheEnds()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    QSignalSpy changes(map.get(), &TileMap::viewChanged);
+    map->setZoom(17);
+    map->zoomIn();
+    QCOMPARE(map->zoom(), 18);
+    changes.clear();
+    map->zoomIn();
+    QCOMPARE(map->zoom(), 18);
+    QCOMPARE(changes.count(), 0);
+
+    map->setZoom(3);
+    map->zoomOut();
+    QCOMPARE(map->zoom(), 2);
+    changes.clear();
+    map->zoomOut();
+    QCOMPARE(map->zoom(), 2);
+    QCOMPARE(changes.count(), 0);
+
+    // A step keeps the centre.
+    map->zoomIn();
+    QCOMPARE(map->zoom(), 3);
+    QVERIFY(std::abs(map->center().x() - somewhere.x()) < 1e-9);
+    QVERIFY(std::abs(map->center().y() - somewhere.y()) < 1e-9);
+}
+
+void TestTileMap::zoomStepIsIgnoredWhileDragging()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    drag(*map, QPointF(400, 300), QPointF(500, 300), false);
+    map->zoomIn();
+    map->zoomOut();
+    QCOMPARE(map->zoom(), 10);
+    // Let go at rest, so that no fling follows.
+    QTest::qWait(150);
+    sendMouse(*map, QEvent::MouseButtonRelease, QPointF(500, 300), Qt::NoButton);
+    map->zoomIn();
+    QCOMPARE(map->zoom(), 11);
+}
+
+void TestTileMap::zoomStepIsIgnoredWhileSliding()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    const QPointF target = positionAt(*map, QPointF(700, 300));
+    map->panTo(target.x(), target.y());
+    map->zoomIn();
+    QCOMPARE(map->zoom(), 10);
+    // The slide ends on the target, then steps work again.
+    QTRY_VERIFY(std::abs(map->center().y() - target.y()) < 1e-7);
+    QVERIFY(std::abs(map->center().x() - target.x()) < 1e-7);
+    map->zoomIn();
+    QCOMPARE(map->zoom(), 11);
+}
+
+void TestTileMap::pinchStepsTheZoomOnce()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    QPointingDevice* screen = QTest::createTouchDevice();
+    QTest::touchEvent(map.get(), screen).press(0, QPoint(350, 300)).press(1, QPoint(450, 300));
+    QTest::touchEvent(map.get(), screen).move(0, QPoint(300, 300)).move(1, QPoint(500, 300));
+    QTest::touchEvent(map.get(), screen).move(0, QPoint(200, 300)).move(1, QPoint(600, 300));
+    QTest::touchEvent(map.get(), screen).release(0, QPoint(200, 300)).release(1, QPoint(600, 300));
+    QCOMPARE(map->zoom(), 11);
+
+    QTest::touchEvent(map.get(), screen).press(0, QPoint(200, 300)).press(1, QPoint(600, 300));
+    QTest::touchEvent(map.get(), screen).move(0, QPoint(380, 300)).move(1, QPoint(420, 300));
+    QTest::touchEvent(map.get(), screen).release(0, QPoint(380, 300)).release(1, QPoint(420, 300));
+    QCOMPARE(map->zoom(), 10);
+}
+
+void TestTileMap::dragMovesTheMap_data()
+{
+    QTest::addColumn<bool>("byTouch");
+    QTest::newRow("mouse") << false;
+    QTest::newRow("touch") << true;
+}
+
+void TestTileMap::dragMovesTheMap()
+{
+    QFETCH(bool, byTouch);
+    const std::unique_ptr<TileMap> map = shownMap();
+    // What lies 200 px right of the centre comes to the centre.
+    const QPointF expected = positionAt(*map, QPointF(600, 300));
+    if (byTouch) {
+        QPointingDevice* screen = QTest::createTouchDevice();
+        QTest::touchEvent(map.get(), screen).press(0, QPoint(500, 300));
+        for (int x = 450; x >= 300; x -= 50)
+            QTest::touchEvent(map.get(), screen).move(0, QPoint(x, 300));
+        QTest::qWait(150);
+        QTest::touchEvent(map.get(), screen).release(0, QPoint(300, 300));
+    } else {
+        drag(*map, QPointF(500, 300), QPointF(300, 300), false);
+        QTest::qWait(150);
+        sendMouse(*map, QEvent::MouseButtonRelease, QPointF(300, 300), Qt::NoButton);
+    }
+    QVERIFY(std::abs(map->center().x() - expected.x()) < 1e-9);
+    QVERIFY(std::abs(map->center().y() - expected.y()) < 1e-9);
+    QCOMPARE(map->zoom(), 10);
+}
+
+void TestTileMap::panJumpsWhenFar()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    map->panTo(51.5074, -0.1278);
+    QVERIFY(std::abs(map->center().x() - 51.5074) < 1e-9);
+    QVERIFY(std::abs(map->center().y() + 0.1278) < 1e-9);
+    map->zoomIn();
+    QCOMPARE(map->zoom(), 11);
+}
+
+void TestTileMap::requestsNameTheApp()
+{
+    TileServer server;
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+    QVERIFY(settled.wait());
+    QVERIFY(!server.userAgents.isEmpty());
+    const QByteArray expected
+        = QByteArrayLiteral("Vantel/" VANTEL_VERSION " (+") + BuildSettings::projectUrl + ')';
+    for (const QByteArray& agent : std::as_const(server.userAgents))
+        QCOMPARE(agent, expected);
+}
+
+void TestTileMap::cachedTilesAreNotFetchedTwice_data()
+{
+    QTest::addColumn<QByteArray>("cacheControl");
+    QTest::addColumn<bool>("askedAgain");
+    QTest::newRow("no cache headers: kept a week") << QByteArray() << false;
+    QTest::newRow("an hour's max-age") << QByteArray("max-age=3600") << false;
+    QTest::newRow("no-cache: asked again") << QByteArray("no-cache") << true;
+}
+
+void TestTileMap::cachedTilesAreNotFetchedTwice()
+{
+    QFETCH(QByteArray, cacheControl);
+    QFETCH(bool, askedAgain);
+    TileServer server;
+    server.cacheControl = cacheControl;
+    {
+        const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+        QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+        QVERIFY(settled.wait());
+        QVERIFY(map->tilesShown());
+    }
+    const qsizetype first = server.paths.size();
+    QVERIFY(first > 0);
+
+    // A new map, as on the next start: the same view from the disk cache.
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QTRY_VERIFY(!map->tilesPending());
+    QVERIFY(map->tilesShown());
+    QCOMPARE(server.paths.size() > first, askedAgain);
+    const QImage picture = map->grab().toImage();
+    QVERIFY(near(picture.pixel(mapWidth / 4, mapHeight / 4), tileColour));
+}
+
+void TestTileMap::atMostTwoDownloadsOnlyOfTheView()
+{
+    TileServer server;
+    server.delayMs = 30;
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+    QVERIFY(settled.wait(10000));
+    QCOMPARE(server.mostOpen, 2);
+
+    // Only the view's own tiles, each once.
+    const MapViewport view {map->zoom(),
+        TileMath::toUnit(somewhere.x(), somewhere.y()) * TileMath::worldSize(map->zoom())
+            - QPointF(mapWidth / 2.0, mapHeight / 2.0),
+        QSizeF(mapWidth, mapHeight)};
+    const QRectF seen(view.topLeft, view.size);
+    QSet<QByteArray> distinct;
+    for (const QByteArray& path : std::as_const(server.paths)) {
+        const QList<QByteArray> parts = path.split('/');
+        QCOMPARE(parts.size(), 4);
+        QCOMPARE(parts.at(1).toInt(), 10);
+        const int x = parts.at(2).toInt();
+        const int y = parts.at(3).split('.').first().toInt();
+        const int size = TileMath::tileSize;
+        QVERIFY2(seen.intersects(QRectF(x * size, y * size, size, size)), path.constData());
+        distinct.insert(path);
+    }
+    QCOMPARE(distinct.size(), server.paths.size());
+    // An 800 x 600 view touches 4 to 5 columns and 3 to 4 rows.
+    QVERIFY(distinct.size() >= 12 && distinct.size() <= 20);
+    QVERIFY(map->tilesShown());
+    QVERIFY(!map->tilesPending());
+}
+
+void TestTileMap::attributionShowsWithTiles()
+{
+    const QRect corner(mapWidth - 150, mapHeight - 14, 150, 14);
+    {
+        const std::unique_ptr<TileMap> map = shownMap();
+        const QImage picture = map->grab().toImage();
+        QCOMPARE(darkPixels(picture, corner), 0);
+    }
+    TileServer server;
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+    QVERIFY(settled.wait());
+    const QImage picture = map->grab().toImage();
+    QVERIFY(darkPixels(picture, corner) > 20);
+    QVERIFY(near(picture.pixel(mapWidth / 2, mapHeight / 4), tileColour));
+}
+
+void TestTileMap::deadServerLeavesTheMapUsable()
+{
+    const std::unique_ptr<TileMap> map
+        = shownMap(QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(refusedPort()));
+    map->addMarker(markerAt(somewhere, markerColour, QStringLiteral("here")));
+    QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+    QVERIFY(settled.wait());
+    QVERIFY(!map->tilesShown());
+    QVERIFY(!map->tilesPending());
+
+    const QImage picture = map->grab().toImage();
+    QVERIFY(near(picture.pixel(mapWidth / 2, mapHeight / 2), markerColour));
+    // The ground is drawn, not left black or white, and a note says the tiles are missing.
+    const QRgb ground = picture.pixel(mapWidth / 4 + 3, mapHeight / 4 + 3);
+    QVERIFY(qGray(ground) > 180 && qGray(ground) < 250);
+    QVERIFY(darkPixels(picture, QRect(0, mapHeight - 14, 150, 14)) > 20);
+
+    QSignalSpy taps(map.get(), &TileMap::markerTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(mapWidth / 2, mapHeight / 2));
+    QCOMPARE(taps.count(), 1);
+    map->zoomIn();
+    QCOMPARE(map->zoom(), 11);
+}
+
+void TestTileMap::unreachableServerIsNotStormedAndTilesComeBack()
+{
+    TileServer server;
+    server.mode = TileServer::Mode::Unavailable;
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+    QVERIFY(settled.wait());
+    const qsizetype first = server.paths.size();
+    QVERIFY(first >= 1 && first <= 2);
+
+    // Dragging about while the server is away asks it at most once more.
+    for (int i = 0; i < 20; ++i) {
+        drag(*map, QPointF(400, 300), QPointF(i % 2 ? 100 : 700, 300));
+        QTest::qWait(10);
+    }
+    QVERIFY(server.paths.size() <= first + 1);
+    QVERIFY(!map->tilesShown());
+
+    // Once the server answers again the tiles come without the user doing anything.
+    server.mode = TileServer::Mode::Serve;
+    QTRY_VERIFY_WITH_TIMEOUT(map->tilesShown(), 8000);
+    QTRY_VERIFY(!map->tilesPending());
+    const QImage picture = map->grab().toImage();
+    QVERIFY(near(picture.pixel(mapWidth / 2, mapHeight / 4), tileColour));
+}
+
+void TestTileMap::markerTapHandsBackItsKey()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    map->setMarkers({markerAt(somewhere, markerColour, QStringLiteral("3")),
+        markerAt(positionAt(*map, QPointF(600, 200)), otherMarkerColour, QStringLiteral("7"))});
+    QCOMPARE(map->markerCount(), 2);
+    const QImage picture = map->grab().toImage();
+    QVERIFY(near(picture.pixel(600, 200), otherMarkerColour));
+
+    QSignalSpy taps(map.get(), &TileMap::markerTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(602, 198));
+    QCOMPARE(taps.count(), 1);
+    QCOMPARE(taps.takeFirst().at(0), QVariant(QStringLiteral("7")));
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(400, 300));
+    QCOMPARE(taps.count(), 1);
+    QCOMPARE(taps.takeFirst().at(0), QVariant(QStringLiteral("3")));
+    // The bare map is no marker.
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(100, 500));
+    QCOMPARE(taps.count(), 0);
+    // A drag that starts on a marker moves the map and taps nothing.
+    drag(*map, QPointF(600, 200), QPointF(500, 250));
+    QCOMPARE(taps.count(), 0);
+
+    map->clearMarkers();
+    QCOMPARE(map->markerCount(), 0);
+}
+
+void TestTileMap::rolloverTapCountsAsMarkerTap()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    TileMap::Marker marker = markerAt(somewhere, markerColour, 5);
+    marker.rolloverText = QStringLiteral("Rollover");
+    map->addMarker(marker);
+    const QRgb above = map->grab().toImage().pixel(400, 277);
+
+    QTest::mouseMove(map.get(), QPoint(400, 300));
+    const QImage picture = map->grab().toImage();
+    QVERIFY(picture.pixel(400, 277) != above);
+    QCOMPARE(picture.pixel(400, 277), qRgb(0xff, 0xff, 0xff));
+
+    QSignalSpy taps(map.get(), &TileMap::markerTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(400, 277));
+    QCOMPARE(taps.count(), 1);
+    QCOMPARE(taps.first().at(0), QVariant(5));
+}
+
+void TestTileMap::infoWindowOpensAndCloses()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    TileMap::Marker marker = markerAt(somewhere, markerColour, {});
+    marker.infoTitle = QStringLiteral("Title");
+    marker.infoContent = QStringLiteral("Some content");
+    map->addMarker(marker);
+    const QImage before = map->grab().toImage();
+    QVERIFY(!near(before.pixel(400, 260), Qt::white));
+
+    QSignalSpy taps(map.get(), &TileMap::markerTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(400, 300));
+    QCOMPARE(taps.count(), 1);
+    QVERIFY(!taps.first().at(0).isValid());
+    const QImage open = map->grab().toImage();
+    QVERIFY(near(open.pixel(400, 260), Qt::white));
+
+    // Its close button sits in the window's top-right corner; find it by the window's edge.
+    int right = 400;
+    while (right < mapWidth - 1 && near(open.pixel(right + 1, 260), Qt::white))
+        ++right;
+    int top = 260;
+    while (top > 0 && near(open.pixel(400, top - 1), Qt::white))
+        --top;
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(right - 10, top + 10));
+    QCOMPARE(taps.count(), 1);
+    const QImage closed = map->grab().toImage();
+    QVERIFY(!near(closed.pixel(400, 260), Qt::white));
+}
+
+void TestTileMap::receiverMayDeleteTheMapOnTap()
+{
+    auto* map = shownMap().release();
+    map->addMarker(markerAt(somewhere, markerColour, 1));
+    QPointer<TileMap> watch(map);
+    connect(map, &TileMap::markerTapped, this, [map] { delete map; });
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(400, 300));
+    QVERIFY(watch.isNull());
+}
+
+QTEST_MAIN(TestTileMap)
+#include "tst_tilemap.moc"
