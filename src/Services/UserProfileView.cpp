@@ -196,8 +196,10 @@ void UserProfileView::addLine(const QString& key, const QString& value, bool hin
     const int row = int(labels.size());
     QLabel* label = plainLabel(key, form);
     label->setObjectName(QStringLiteral("profileLabel%1").arg(row));
-    label->setWordWrap(true);
-    label->setMaximumWidth(Density::px(200));
+    // Long free-field names wrap rather than squeeze the inputs.
+    const int widest = Density::px(200);
+    label->setWordWrap(label->fontMetrics().horizontalAdvance(key) > widest);
+    label->setMaximumWidth(widest);
     QLineEdit* edit = input(form);
     edit->setObjectName(QStringLiteral("profileInput%1").arg(row));
     if (hint)
