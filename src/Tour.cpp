@@ -1,11 +1,22 @@
 #include "Tour.h"
 
 #include "Platform/AlertPopup.h"
+#include "Platform/LocalHttpServer.h"
+#include "Platform/RowList.h"
+#include "Platform/TapIcon.h"
+#include "Platform/ViewNavigator.h"
 #include "Vantel.h"
+#include "Views/DetailView.h"
+#include "Views/FavView.h"
+#include "Views/ListItem.h"
+#include "Views/ListView.h"
+#include "Views/OffersPane.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPixmap>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +24,23 @@
 namespace {
 constexpr int pollMs = 50;
 constexpr int maxPolls = 400;
+constexpr int tourTokenLength = 43;
+// What the tour's own feed answers: offers and a post that is no offer.
+const QByteArray cannedOffers = R"({"data":[
+{"id":"1","message":"hospital Free health check-up for everyone over 60, every Saturday this month."},
+{"id":"2","message":"Our car park is being resurfaced on Monday."},
+{"id":"3","message":"hospital Flu vaccination drive: walk in between 9 am and 1 pm, no appointment needed."},
+{"id":"4","message":"hospital 20% off dental cleaning until the end of the month. Show this post at the front desk."},
+{"id":"5","message":"hospital New paediatric wing open from 8 am to 8 pm, seven days a week."}
+]})";
+
+// No slide between two screens is under way: its pictures lie over the navigator.
+bool settled(const ViewNavigator* nav)
+{
+    const QList<QLabel*> shots = nav->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    return std::none_of(
+        shots.cbegin(), shots.cend(), [](const QLabel* l) { return l->isVisible(); });
+}
 
 bool alertShown(const QWidget* window)
 {
@@ -31,6 +59,10 @@ Tour::Tour(Vantel& shell, QString directory, QObject* parent)
     // next one.
     steps = {
         {QStringLiteral("list"), [this](Done done) { showList(std::move(done)); }},
+        {QStringLiteral("detail"), [this](Done done) { showDetail(std::move(done)); }},
+        {QStringLiteral("favourites-empty"),
+            [this](Done done) { showFavouritesEmpty(std::move(done)); }},
+        {QStringLiteral("favourites"), [this](Done done) { showFavourites(std::move(done)); }},
     };
 }
 
@@ -86,6 +118,87 @@ void Tour::showList(Done done)
 {
     waitFor([this] { return Vantel::sts || alertShown(shell.window()); }, std::move(done),
         QStringLiteral("the hospital list was not built in time"));
+}
+
+bool Tour::serveFeed()
+{
+    if (feed)
+        return true;
+    feed = new LocalHttpServer(this);
+    if (!feed->listen())
+        return false;
+    feed->setAnswer({200, cannedOffers, "application/json"});
+    qputenv("VANTEL_FEED_URL", feed->baseUrl().toUtf8());
+    // A throwaway token: the canned feed needs one to be asked at all, and a real one must
+    // never leave for a server of ours.
+    QByteArray token;
+    for (int i = 0; i < tourTokenLength; ++i)
+        token.append(char('a' + QRandomGenerator::global()->bounded(26)));
+    qputenv("VANTEL_FEED_TOKEN", token);
+    return true;
+}
+
+void Tour::showDetail(Done done)
+{
+    if (!serveFeed()) {
+        done(false, QStringLiteral("the canned offers feed could not listen on 127.0.0.1"));
+        return;
+    }
+    if (ListView::listArray.isEmpty()) {
+        done(false, QStringLiteral("no hospital to open"));
+        return;
+    }
+    shell.setSelectedIndex(Vantel::listTab);
+    ViewNavigator* nav = shell.navigator(Vantel::listTab);
+    nav->pushView(DetailView::factory(), QVariant::fromValue(ListView::listArray.first()));
+    waitFor(
+        [nav] {
+            auto* detail = qobject_cast<DetailView*>(nav->activeView());
+            return detail && !detail->offersList->shownTexts().isEmpty() && settled(nav);
+        },
+        std::move(done), QStringLiteral("the detail screen showed no offers"));
+}
+
+void Tour::showFavouritesEmpty(Done done)
+{
+    shell.navigator(Vantel::listTab)->popView(ViewNavigator::Transition::CrossFadeNone);
+    shell.setSelectedIndex(Vantel::favouritesTab);
+    ViewNavigator* nav = shell.navigator(Vantel::favouritesTab);
+    waitFor([nav] { return qobject_cast<FavView*>(nav->activeView()) && settled(nav); },
+        std::move(done), QStringLiteral("the favourites screen did not come up"));
+}
+
+void Tour::showFavourites(Done done)
+{
+    // Star the first hospital on its detail screen, as a user would, then come back.
+    shell.setSelectedIndex(Vantel::listTab);
+    ViewNavigator* list = shell.navigator(Vantel::listTab);
+    list->pushView(DetailView::factory(), QVariant::fromValue(ListView::listArray.first()));
+    const auto starOf = [list]() -> ListItem* {
+        View* detail = list->activeView();
+        auto* row = detail ? detail->findChild<ListItem*>() : nullptr;
+        return row && row->favouriteImg ? row : nullptr;
+    };
+    waitFor([starOf] { return starOf() != nullptr; },
+        [this, list, starOf, done = std::move(done)](bool ok, const QString& problem) {
+            if (!ok) {
+                done(false, problem);
+                return;
+            }
+            ListItem* row = starOf();
+            if (row->favouriteImg->image() == ListItem::favOffImage)
+                row->favClickHandler();
+            list->popView(ViewNavigator::Transition::CrossFadeNone);
+            shell.setSelectedIndex(Vantel::favouritesTab);
+            ViewNavigator* favourites = shell.navigator(Vantel::favouritesTab);
+            waitFor(
+                [favourites] {
+                    auto* view = qobject_cast<FavView*>(favourites->activeView());
+                    return view && view->list->count() > 0 && settled(favourites);
+                },
+                done, QStringLiteral("the starred hospital was not listed"));
+        },
+        QStringLiteral("the detail screen's star did not come up"));
 }
 
 void Tour::shoot(const QString& screen)

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class LocalHttpServer;
 class Vantel;
 
 // Drives every screen offscreen and writes one screenshot per screen into a directory.
@@ -35,6 +36,11 @@ private:
     void waitFor(
         std::function<bool()> condition, Done done, const QString& problem, int attemptsLeft = -1);
     void showList(Done done);
+    void showDetail(Done done);
+    void showFavouritesEmpty(Done done);
+    void showFavourites(Done done);
+    // Points the offers feed at a canned answer on 127.0.0.1, so the tour never goes out.
+    bool serveFeed();
     void shoot(const QString& screen);
     void finish(bool ok, const QString& problem = {});
 
@@ -42,4 +48,5 @@ private:
     QString directory;
     QStringList shots;
     QList<Step> steps;
+    LocalHttpServer* feed = nullptr;
 };

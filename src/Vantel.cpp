@@ -3,9 +3,9 @@
 #include "Platform/PlatformId.h"
 #include "Platform/View.h"
 #include "Platform/ViewNavigator.h"
+#include "Views/FavView.h"
 #include "Views/ListView.h"
 #include "Views/MapView.h"
-#include "Views/PlaceholderView.h"
 #include "Views/PrefView.h"
 
 #include <QEvent>
@@ -61,7 +61,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     const std::array<ViewFactory, 4> firstScreens {
         [sensor, directoryFile] { return new ListView(sensor, directoryFile); },
         [this] { return new MapView(tileUrl); },
-        PlaceholderView::factory(QStringLiteral("Favourites")),
+        FavView::factory(),
         [] { return new PrefView; },
     };
     for (int i = 0; i < int(navigators.size()); ++i) {

@@ -1,3 +1,4 @@
+#include "Platform/Density.h"
 #include "Platform/NameBox.h"
 
 #include <QLineEdit>
@@ -143,6 +144,7 @@ private Q_SLOTS:
         QCOMPARE(dropDown->width(), box->width());
         QCOMPARE(dropDown->mapToGlobal(QPoint(0, 0)), box->mapToGlobal(QPoint(0, box->height())));
         const int rowHeight = dropDown->sizeHintForRow(0);
+        QVERIFY(rowHeight >= Density::px(NameBox::rowUnits));
         QCOMPARE(dropDown->viewport()->height(), rowsShown * rowHeight);
     }
 

@@ -1,5 +1,8 @@
 #include "Platform/NameBox.h"
 
+#include "Platform/Density.h"
+#include "Platform/TallRowDelegate.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
@@ -100,8 +103,9 @@ void NameBox::openDropDown()
         popup->viewport()->setFocusPolicy(Qt::NoFocus);
         popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
         popup->setSelectionMode(QAbstractItemView::SingleSelection);
-        popup->setUniformItemSizes(true);
         popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        popup->setUniformItemSizes(true);
+        popup->setItemDelegate(new TallRowDelegate(Density::px(rowUnits), popup));
         QScroller::grabGesture(popup->viewport(), QScroller::TouchGesture);
         connect(popup, &QListView::clicked, this,
             [this](const QModelIndex& index) { accept(index.data().toString()); });

@@ -16,6 +16,8 @@ class NameBox : public QLineEdit
     Q_OBJECT
 public:
     static constexpr int maxRows = 6;
+    // Height of a suggestion, in layout units.
+    static constexpr int rowUnits = 48;
 
     explicit NameBox(QWidget* parent = nullptr);
     ~NameBox() override;

@@ -32,6 +32,8 @@ QLineEdit, QTextEdit, QPlainTextEdit {
     border: 1px solid #c3ccd5; border-radius: %4px;
 }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: #0e7c86; }
+#viewTitleBar QLabel { color: #ffffff; }
+#nameBoxDropDown { background: #ffffff; border: 1px solid #c3ccd5; }
 QScrollBar:vertical { width: %7px; background: transparent; margin: 0; }
 QScrollBar::handle:vertical { background: #b8c4d0; border-radius: %3px; min-height: %2px; }
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
@@ -40,6 +42,14 @@ RowWidget { background: #ffffff; }
 QLabel[role="rowTitle"] { font-size: %8px; font-weight: 600; color: #102a43; }
 QLabel[role="rowDetail"] { color: #52606d; }
 QWidget[role="separator"] { background: #e1e6eb; }
+#infoCard { background: #ffffff; border-radius: %4px; }
+QLabel[role="sectionTitle"] { font-weight: 700; color: #102a43; }
+QLabel[role="caption"] { color: #52606d; }
+#offerText {
+    background: #ffffff; border: 1px solid #e1e6eb; border-radius: %4px; padding: %5px;
+    color: #1f2933;
+}
+#offersEmpty, #textArea { color: #52606d; padding: %5px; }
 #alertCard { background: #ffffff; border: none; border-radius: %5px; }
 #alertTitle { font-size: %1px; font-weight: 700; color: #102a43; }
 #alertMessage { color: #334e68; }

@@ -10,8 +10,8 @@
 #include "Platform/ViewNavigator.h"
 #include "Services/XmlLoaderParser.h"
 #include "Vantel.h"
+#include "Views/DetailView.h"
 #include "Views/ListItem.h"
-#include "Views/PlaceholderView.h"
 #include "Views/SearchView.h"
 
 #include <QVBoxLayout>
@@ -150,8 +150,7 @@ void ListView::list_clickHandler(int)
     if (ListItem::detailNavImg) {
         ListItem::detailNavImg = false;
         if (auto* nav = navigator())
-            nav->pushView(
-                PlaceholderView::factory(QStringLiteral("Hospital Info")), list->selectedItem());
+            nav->pushView(DetailView::factory(), list->selectedItem());
     } else if (ListItem::calImg) {
         ListItem::calImg = false;
         if (!ListItem::nameStatus)

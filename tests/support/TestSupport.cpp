@@ -4,6 +4,7 @@
 #include "Services/DataBase.h"
 #include "Services/DistanceCalculator.h"
 #include "Vantel.h"
+#include "Views/DetailView.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
 
@@ -19,6 +20,9 @@
 
 FreshDataDir::FreshDataDir()
 {
+    // No test may ask the real offers feed: no token, and no token file of the user's.
+    qunsetenv("VANTEL_FEED_TOKEN");
+    qputenv("XDG_CONFIG_HOME", QDir(dir.path()).filePath(QStringLiteral("config")).toUtf8());
     resetClassWideState();
     DataBase::setStorageDirectory(dir.path());
 }
@@ -39,6 +43,7 @@ void resetClassWideState()
     DistanceCalculator::resetForTests();
     ListView::resetForTests();
     ListItem::resetForTests();
+    DetailView::resetForTests();
     Vantel::resetForTests();
 }
 

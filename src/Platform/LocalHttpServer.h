@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A tiny HTTP server on 127.0.0.1 that gives every request the same canned answer: for the
+// tour, which must not reach the outside network, and for tests. Qt has no HTTP server module
+// in 6.4, hence our own. Requests are answered once their head has arrived; a held server keeps
+// them waiting until release().
+class LocalHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Answer
+    {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+    };
+
+    explicit LocalHttpServer(QObject* parent = nullptr);
+    ~LocalHttpServer() override;
+
+    // Listens on a free port of 127.0.0.1.
+    bool listen();
+    // "http://127.0.0.1:PORT".
+    QString baseUrl() const;
+
+    void setAnswer(const Answer& answer) { canned = answer; }
+    void setHeld(bool held);
+    void release() { setHeld(false); }
+
+    // The head of every request received (request line and header lines), in order.
+    const QList<QByteArray>& requests() const { return heads; }
+
+Q_SIGNALS:
+    void requestReceived();
+
+private:
+    struct Pending
+    {
+        QPointer<QTcpSocket> socket;
+        QByteArray buffer;
+        bool complete = false;
+    };
+    void accept();
+    void readFrom(QTcpSocket* socket);
+    void answer(QTcpSocket* socket);
+    Pending* pendingFor(QTcpSocket* socket);
+    void forget(QTcpSocket* socket);
+
+    QTcpServer* server = nullptr;
+    Answer canned;
+    bool held = false;
+    QList<Pending> pending;
+    QList<QByteArray> heads;
+};

@@ -1,0 +1,340 @@
+#include "Views/DetailView.h"
+
+#include "Platform/AlertPopup.h"
+#include "Platform/BusyIndicator.h"
+#include "Platform/Density.h"
+#include "Platform/LinkOpener.h"
+#include "Platform/PictureCache.h"
+#include "Platform/RowList.h"
+#include "Platform/TapIcon.h"
+#include "Platform/ViewNavigator.h"
+#include "Services/FeedSettings.h"
+#include "Services/Links.h"
+#include "Services/httpService.h"
+#include "Vantel.h"
+#include "Views/ListItem.h"
+#include "Views/ListView.h"
+#include "Views/OffersPane.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+
+namespace {
+constexpr int pictureUnits = 224;
+constexpr int contactUnits = 56;
+constexpr int facilityUnits = 40;
+constexpr int badgeUnits = 40;
+constexpr int gapUnits = 16;
+const QString offersHeading = QStringLiteral("Offers");
+const QString contactHeading = QStringLiteral("Contact");
+const QString facilitiesHeading = QStringLiteral("Facilities");
+const QString websiteCaption = QStringLiteral("Website");
+
+QLabel* heading(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("role", QStringLiteral("sectionTitle"));
+    return label;
+}
+
+Vantel* shellOf(const QWidget* widget)
+{
+    for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* shell = qobject_cast<Vantel*>(w))
+            return shell;
+    }
+    return nullptr;
+}
+} // namespace
+
+void DetailView::resetForTests()
+{
+    temp.resetForTests();
+}
+
+ViewFactory DetailView::factory()
+{
+    return [] { return new DetailView; };
+}
+
+DetailView::DetailView(QWidget* parent)
+    : View(parent)
+{
+    setTitle(titleText);
+
+    auto* body = new QWidget(this);
+    panes = new QBoxLayout(QBoxLayout::LeftToRight, body);
+    const int gap = Density::px(gapUnits);
+    panes->setContentsMargins(gap, gap, gap, gap);
+    panes->setSpacing(gap);
+    panes->addWidget(buildInfoPane(), 3);
+    panes->addWidget(buildOffersPane(), 2);
+    contentLayout()->addWidget(body, 1);
+    alert = new AlertPopup(this);
+
+    timer.setInterval(busyMs);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, this, &DetailView::timer_timer);
+    offtimer.setInterval(blinkMs);
+    offtimer.setTimerType(Qt::PreciseTimer);
+    connect(&offtimer, &QTimer::timeout, this, &DetailView::offerTimer);
+
+    // The hospital is known only once the navigator has handed over the data.
+    connect(this, &View::viewActivated, this, &DetailView::init, Qt::SingleShotConnection);
+    connect(this, &View::viewDeactivated, this, &DetailView::view1_viewDeactivateHandler);
+}
+
+DetailView::~DetailView() = default;
+
+QWidget* DetailView::buildInfoPane()
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("infoPane"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* pane = new QWidget(scroll);
+    pane->setObjectName(QStringLiteral("infoCard"));
+    pane->setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(pane);
+    const int gap = Density::px(gapUnits);
+    column->setContentsMargins(gap, gap, gap, gap);
+    column->setSpacing(gap);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(gap);
+    picture = new QLabel(pane);
+    picture->setObjectName(QStringLiteral("hospitalPicture"));
+    picture->setFixedSize(Density::px(pictureUnits), Density::px(pictureUnits));
+    picture->setScaledContents(true);
+    top->addWidget(picture, 0, Qt::AlignTop);
+
+    auto* facts = new QVBoxLayout;
+    facts->setSpacing(Density::px(8));
+    list = new RowList(pane);
+    list->setObjectName(QStringLiteral("hospitalRow"));
+    list->setRowHeight(Density::px(ListItem::rowHeightUnits));
+    list->setFixedHeight(Density::px(ListItem::rowHeightUnits));
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setFrameShape(QFrame::NoFrame);
+    connect(list, &RowList::rowTapped, this, &DetailView::list_clickHandler);
+    facts->addWidget(list);
+    auto* websiteTitle = new QLabel(websiteCaption, pane);
+    websiteTitle->setProperty("role", QStringLiteral("caption"));
+    facts->addWidget(websiteTitle);
+    website = new QLabel(pane);
+    website->setObjectName(QStringLiteral("website"));
+    website->setTextFormat(Qt::PlainText);
+    website->setWordWrap(true);
+    facts->addWidget(website);
+    facts->addStretch();
+    top->addLayout(facts, 1);
+    column->addLayout(top);
+
+    column->addWidget(heading(contactHeading, pane));
+    auto* contacts = new QHBoxLayout;
+    contacts->setSpacing(Density::px(24));
+    contacts->addWidget(contactPicture(QStringLiteral(":/Assets/sms.png"), QStringLiteral("SMS"),
+        "smsPicture", &DetailView::sms_click));
+    contacts->addWidget(contactPicture(QStringLiteral(":/Assets/mail.png"), QStringLiteral("Mail"),
+        "mailPicture", &DetailView::mail_click));
+    contacts->addWidget(contactPicture(QStringLiteral(":/Assets/phone1.png"),
+        QStringLiteral("Call"), "phonePicture", &DetailView::phone_click));
+    contacts->addStretch();
+    column->addLayout(contacts);
+
+    column->addWidget(heading(facilitiesHeading, pane));
+    auto* facilities = new QHBoxLayout;
+    facilities->setSpacing(Density::px(24));
+    facilities->addWidget(
+        facilityPicture(QStringLiteral(":/Assets/parking.png"), QStringLiteral("Parking")));
+    facilities->addWidget(
+        facilityPicture(QStringLiteral(":/Assets/amb.png"), QStringLiteral("Ambulance")));
+    facilities->addWidget(
+        facilityPicture(QStringLiteral(":/Assets/opd.png"), QStringLiteral("Outpatients")));
+    facilities->addStretch();
+    column->addLayout(facilities);
+    column->addStretch();
+
+    scroll->setWidget(pane);
+    return scroll;
+}
+
+QWidget* DetailView::buildOffersPane()
+{
+    auto* pane = new QWidget(this);
+    pane->setObjectName(QStringLiteral("offersPane"));
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Density::px(12));
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(Density::px(8));
+    offers = new QLabel(pane);
+    offers->setObjectName(QStringLiteral("offersBadge"));
+    offers->setFixedSize(Density::px(badgeUnits), Density::px(badgeUnits));
+    offers->setScaledContents(true);
+    offers->setPixmap(PictureCache::picture(QStringLiteral(":/Assets/offers.png")));
+    // Blinking must not shift the heading beside it.
+    QSizePolicy keepRoom = offers->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    offers->setSizePolicy(keepRoom);
+    header->addWidget(offers);
+    header->addWidget(heading(offersHeading, pane));
+    header->addStretch();
+    throbber = new BusyIndicator(pane);
+    throbber->setObjectName(QStringLiteral("throbber"));
+    throbber->hide();
+    header->addWidget(throbber);
+    column->addLayout(header);
+
+    offersList = new OffersPane(temp, pane);
+    column->addWidget(offersList, 1);
+    return pane;
+}
+
+QWidget* DetailView::contactPicture(
+    const QString& image, const QString& caption, const char* name, void (DetailView::*handler)())
+{
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(Density::px(4));
+    auto* icon = new TapIcon(image, QSize(contactUnits, contactUnits), box);
+    icon->setObjectName(QString::fromLatin1(name));
+    connect(icon, &TapIcon::tapped, this, handler);
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* label = new QLabel(caption, box);
+    label->setProperty("role", QStringLiteral("caption"));
+    label->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(label);
+    return box;
+}
+
+QWidget* DetailView::facilityPicture(const QString& image, const QString& caption)
+{
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(Density::px(4));
+    auto* icon = new QLabel(box);
+    icon->setFixedSize(Density::px(facilityUnits), Density::px(facilityUnits));
+    icon->setScaledContents(true);
+    icon->setPixmap(PictureCache::picture(image));
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* label = new QLabel(caption, box);
+    label->setProperty("role", QStringLiteral("caption"));
+    label->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(label);
+    return box;
+}
+
+void DetailView::init()
+{
+    const QVariant given = data();
+    if (given.canConvert<HospitalEntry>())
+        array = {given.value<HospitalEntry>()};
+
+    if (!array.isEmpty() && shownInFavouritesTab() && !stillFavourite(array.first().id)) {
+        if (ViewNavigator* nav = navigator())
+            nav->popView(ViewNavigator::Transition::CrossFadeNone);
+        return;
+    }
+
+    ListItem::detailScrnSts = 2;
+    list->setRowFactory(&ListItem::newInstance);
+    list->setRows(
+        int(array.size()), [this](int index) { return QVariant::fromValue(array.at(index)); });
+    if (!array.isEmpty())
+        showHospital(array.first());
+
+    throbber->show();
+    (new httpService(QCoreApplication::instance()))->httpReq(FeedSettings::feedAddress());
+    offtimer.start();
+    timer.start();
+}
+
+bool DetailView::shownInFavouritesTab() const
+{
+    const Vantel* shell = shellOf(this);
+    return shell && shell->selectedIndex() == Vantel::favouritesTab;
+}
+
+bool DetailView::stillFavourite(qint64 id)
+{
+    try {
+        return dbObj.favStatus(id);
+    } catch (const DataBaseError&) {
+        // Unknown is not gone: the screen stays.
+        return true;
+    }
+}
+
+void DetailView::showHospital(const HospitalEntry& hospital)
+{
+    const QPixmap pixmap = PictureCache::picture(QStringLiteral(":/") + hospital.imgUrl);
+    if (pixmap.isNull())
+        picture->clear();
+    else
+        picture->setPixmap(pixmap);
+    website->setText(hospital.website);
+}
+
+void DetailView::view1_viewDeactivateHandler()
+{
+    ListItem::detailScrnSts = 1;
+}
+
+void DetailView::list_clickHandler(int)
+{
+    // A booking tap without a name says why nothing opened, and leaves no flag behind for the
+    // list screen to alert about later.
+    if (!ListItem::calImg)
+        return;
+    ListItem::calImg = false;
+    if (!ListItem::nameStatus)
+        alertView(ListView::noProfileMessage);
+}
+
+void DetailView::alertView(const QString& message)
+{
+    alert->showMessage(message);
+}
+
+void DetailView::sms_click()
+{
+    LinkOpener::open(Links::sms());
+}
+
+void DetailView::mail_click()
+{
+    LinkOpener::open(Links::mail());
+}
+
+void DetailView::phone_click()
+{
+    LinkOpener::open(Links::telephone());
+}
+
+void DetailView::offerTimer()
+{
+    offers->setVisible(offers->isHidden());
+}
+
+void DetailView::timer_timer()
+{
+    timer.stop();
+    throbber->hide();
+}
+
+void DetailView::resizeEvent(QResizeEvent* event)
+{
+    // Side by side in landscape, offers under the hospital in portrait.
+    const QSize size = event->size();
+    panes->setDirection(
+        size.width() >= size.height() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    View::resizeEvent(event);
+}

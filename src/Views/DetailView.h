@@ -1,0 +1,75 @@
+#pragma once
+
+#include "Models/HospitalEntry.h"
+#include "Models/OffersList.h"
+#include "Platform/View.h"
+#include "Services/DataBase.h"
+
+#include <QList>
+#include <QTimer>
+
+class AlertPopup;
+class BusyIndicator;
+class OffersPane;
+class QBoxLayout;
+class QLabel;
+class RowList;
+class TapIcon;
+
+// One hospital in full: its row in detail mode, the contact pictures and the offers of the
+// feed, which every detail screen shares.
+class DetailView : public View
+{
+    Q_OBJECT
+public:
+    static inline const QString titleText = QStringLiteral("Hospital Info");
+    static constexpr int busyMs = 4000;
+    static constexpr int blinkMs = 500;
+
+    // The offers list of the whole run; each handled feed answer replaces it.
+    static inline OffersList temp {nullptr};
+    static void resetForTests();
+
+    // Pushed with a hospital entry as data, from any tab.
+    static ViewFactory factory();
+
+    explicit DetailView(QWidget* parent = nullptr);
+    ~DetailView() override;
+
+    void init();
+    void view1_viewDeactivateHandler();
+    void list_clickHandler(int index);
+    void alertView(const QString& message);
+    void sms_click();
+    void mail_click();
+    void phone_click();
+    void offerTimer();
+    void timer_timer();
+
+    QList<HospitalEntry> array;
+    RowList* list = nullptr;
+    OffersPane* offersList = nullptr;
+    BusyIndicator* throbber = nullptr;
+    QLabel* offers = nullptr;
+    QTimer timer;
+    QTimer offtimer;
+    DataBase dbObj;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool shownInFavouritesTab() const;
+    bool stillFavourite(qint64 id);
+    void showHospital(const HospitalEntry& hospital);
+    QWidget* buildInfoPane();
+    QWidget* buildOffersPane();
+    QWidget* contactPicture(const QString& image, const QString& caption, const char* name,
+        void (DetailView::*handler)());
+    QWidget* facilityPicture(const QString& image, const QString& caption);
+
+    QBoxLayout* panes = nullptr;
+    QLabel* picture = nullptr;
+    QLabel* website = nullptr;
+    AlertPopup* alert = nullptr;
+};

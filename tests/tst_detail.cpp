@@ -1,0 +1,370 @@
+#include "LinkCapture.h"
+#include "TestSupport.h"
+
+#include "Models/OffersList.h"
+#include "Platform/AlertPopup.h"
+#include "Platform/BusyIndicator.h"
+#include "Platform/LocalHttpServer.h"
+#include "Platform/PlatformId.h"
+#include "Platform/RowList.h"
+#include "Platform/ScriptedLocationSensor.h"
+#include "Platform/TapIcon.h"
+#include "Platform/ViewNavigator.h"
+#include "Vantel.h"
+#include "Views/DetailView.h"
+#include "Views/FavView.h"
+#include "Views/ListItem.h"
+#include "Views/ListView.h"
+#include "Views/OffersPane.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTest>
+#include <memory>
+
+namespace {
+constexpr int startTimeoutMs = 5000;
+constexpr int answerTimeoutMs = 5000;
+const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
+
+QByteArray feedOf(const QStringList& messages)
+{
+    QJsonArray posts;
+    for (const QString& message : messages)
+        posts.append(QJsonObject {{QStringLiteral("message"), message}});
+    return QJsonDocument(QJsonObject {{QStringLiteral("data"), posts}}).toJson();
+}
+} // namespace
+
+class TestDetail : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        data = std::make_unique<FreshDataDir>();
+        PlatformId::setOverride(QStringLiteral("LNX"));
+        server = std::make_unique<LocalHttpServer>();
+        QVERIFY(server->listen());
+        qputenv("VANTEL_FEED_URL", server->baseUrl().toUtf8());
+        qputenv("VANTEL_FEED_TOKEN", "123456789012345|tokenForTheLocalServer_1");
+        setUpShippedDatabase();
+    }
+    void cleanup()
+    {
+        shell.reset();
+        sensor.reset();
+        server.reset();
+        qunsetenv("VANTEL_FEED_URL");
+        qunsetenv("VANTEL_FEED_TOKEN");
+        PlatformId::setOverride(std::nullopt);
+        data.reset();
+    }
+
+    void showsTheHospitalInFullBelowTheTitleBar()
+    {
+        startListed();
+        const HospitalEntry hospital = ListView::listArray.at(1);
+        DetailView* detail = openDetail(1);
+        QCOMPARE(detail->title(), QStringLiteral("Hospital Info"));
+        QCOMPARE(detail->data().value<HospitalEntry>(), hospital);
+
+        ListItem* row = detailRow(detail);
+        QVERIFY(row);
+        QCOMPARE(row->storeName->text(), hospital.name);
+        QVERIFY(row->storeAddress->isVisible());
+        QCOMPARE(row->storeAddress->text(), hospital.address);
+        QVERIFY(row->favouriteImg && row->favouriteImg->isVisible());
+        QCOMPARE(row->favouriteImg->image(), ListItem::favOffImage);
+        for (const char* listOnly : {"arrowIcon", "smsIcon", "phoneIcon", "ambulanceIcon"})
+            QVERIFY(!row->findChild<QWidget*>(QString::fromLatin1(listOnly)));
+        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("website"))->text(), hospital.website);
+        QVERIFY(!detail->findChild<QLabel*>(QStringLiteral("hospitalPicture"))->pixmap().isNull());
+
+        // Title bar and tab bar stay in view, and the content lies between them.
+        const QWidget* titleBar = detail->findChild<QWidget*>(QStringLiteral("viewTitleBar"));
+        QVERIFY(titleBar->isVisible());
+        QVERIFY(shell->tabBar()->isVisible());
+        const QWidget* info = detail->findChild<QWidget*>(QStringLiteral("infoPane"));
+        const QPoint infoTop = info->mapTo(shell.get(), QPoint(0, 0));
+        const QPoint infoBottom = info->mapTo(shell.get(), QPoint(0, info->height()));
+        QVERIFY(infoTop.y() >= titleBar->mapTo(shell.get(), QPoint(0, titleBar->height())).y());
+        QVERIFY(infoBottom.y() <= shell->tabBar()->mapTo(shell.get(), QPoint(0, 0)).y());
+    }
+
+    void portraitPutsTheOffersUnderTheHospital()
+    {
+        startListed();
+        shell->resize(800, 1280);
+        DetailView* detail = openDetail(0);
+        QTRY_VERIFY(detail->width() < detail->height());
+        const QWidget* info = detail->findChild<QWidget*>(QStringLiteral("infoPane"));
+        const QWidget* offers = detail->findChild<QWidget*>(QStringLiteral("offersPane"));
+        QTRY_VERIFY(offers->mapTo(detail, QPoint(0, 0)).y()
+            >= info->mapTo(detail, QPoint(0, info->height())).y());
+
+        shell->resize(1280, 800);
+        QTRY_VERIFY(offers->mapTo(detail, QPoint(0, 0)).x()
+            >= info->mapTo(detail, QPoint(info->width(), 0)).x());
+    }
+
+    void firstAndSecondDetailScreensShowTheOffersOfTheLastAnswer()
+    {
+        startListed();
+        server->setAnswer({200, feedOf({"hospital Free eye test", "news", "hospital Flu shots"})});
+        server->setHeld(true);
+        DetailView* first = openDetail(0);
+        QVERIFY(first->offersList->shownTexts().isEmpty());
+        QVERIFY(emptyTextShown(first));
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, answerTimeoutMs);
+        server->release();
+        QTRY_COMPARE_WITH_TIMEOUT(first->offersList->shownTexts(),
+            (QStringList {"Free eye test", "Flu shots"}), answerTimeoutMs);
+        QVERIFY(!emptyTextShown(first));
+        back();
+
+        server->setAnswer({200, feedOf({"hospital Dental week"})});
+        server->setHeld(true);
+        DetailView* second = openDetail(1);
+        QCOMPARE(second->offersList->shownTexts(), (QStringList {"Free eye test", "Flu shots"}));
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 2, answerTimeoutMs);
+        server->release();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            second->offersList->shownTexts(), QStringList {"Dental week"}, answerTimeoutMs);
+    }
+
+    void anEmptyAnswerShowsTheEmptyState()
+    {
+        startListed();
+        server->setAnswer({200, feedOf({"hospital One"})});
+        DetailView* detail = openDetail(0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            detail->offersList->shownTexts(), QStringList {"One"}, answerTimeoutMs);
+        back();
+        server->setAnswer({200, feedOf({})});
+        detail = openDetail(0);
+        QTRY_VERIFY_WITH_TIMEOUT(emptyTextShown(detail), answerTimeoutMs);
+        QVERIFY(detail->offersList->shownTexts().isEmpty());
+    }
+
+    void offersShowTheirMarkupAsTextAndOpenNothing()
+    {
+        const QString markup
+            = QStringLiteral("<b>Half price</b> <a href=\"https://x.example/\">here</a>");
+        LinkCapture capture;
+        startListed();
+        server->setAnswer({200, feedOf({QStringLiteral("hospital ") + markup})});
+        DetailView* detail = openDetail(0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            detail->offersList->shownTexts(), QStringList {markup}, answerTimeoutMs);
+
+        auto* card = detail->offersList->findChild<QLabel*>(QStringLiteral("offerText"));
+        QVERIFY(card);
+        // It looks exactly like the same characters drawn as plain text.
+        QLabel plain;
+        plain.setObjectName(QStringLiteral("offerText"));
+        plain.setTextFormat(Qt::PlainText);
+        plain.setWordWrap(true);
+        plain.setText(markup);
+        plain.setParent(card->parentWidget());
+        plain.setGeometry(card->geometry());
+        plain.show();
+        QCOMPARE(plain.grab().toImage(), card->grab().toImage());
+        plain.setParent(nullptr);
+
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 3, card->height() / 2));
+        QVERIFY(capture.links.isEmpty());
+    }
+
+    void contactPicturesOpenBareLinks()
+    {
+        LinkCapture capture;
+        startListed();
+        DetailView* detail = openDetail(0);
+        for (const char* name : {"smsPicture", "mailPicture", "phonePicture"})
+            QTest::mouseClick(
+                detail->findChild<TapIcon*>(QString::fromLatin1(name)), Qt::LeftButton);
+        QCOMPARE(capture.links, (QStringList {"sms:", "mailto:", "tel:"}));
+        QCOMPARE(shell->navigator(0)->activeView(), detail);
+    }
+
+    // The blink and the four busy seconds are the point here, so their times are waited out once.
+    void badgeBlinksAndTheBusyIndicatorStaysForFourSeconds()
+    {
+        startListed();
+        server->setAnswer({200, feedOf({"hospital Early"})});
+        QElapsedTimer clock;
+        clock.start();
+        DetailView* detail = openDetail(0);
+        QLabel* badge = detail->findChild<QLabel*>(QStringLiteral("offersBadge"));
+        auto* throbber = detail->findChild<BusyIndicator*>(QStringLiteral("throbber"));
+        QVERIFY(badge->isVisible());
+        QVERIFY(throbber->isVisible());
+        waitUntil(clock, 250);
+        QVERIFY(badge->isVisible());
+        waitUntil(clock, 750);
+        QVERIFY(!badge->isVisible());
+        waitUntil(clock, 1250);
+        QVERIFY(badge->isVisible());
+        waitUntil(clock, 1750);
+        QVERIFY(!badge->isVisible());
+        // The local answer is in long before the busy time ends, and changes nothing about it.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            detail->offersList->shownTexts(), QStringList {"Early"}, 3500 - int(clock.elapsed()));
+        QVERIFY(throbber->isVisible());
+        QVERIFY(throbber->isSpinning());
+        waitUntil(clock, 3750);
+        QVERIFY(throbber->isVisible());
+        waitUntil(clock, 4250);
+        QVERIFY(!throbber->isVisible());
+        QVERIFY(!throbber->isSpinning());
+        // The badge goes on blinking after the busy time.
+        QVERIFY(badge->isVisible());
+        waitUntil(clock, 4750);
+        QVERIFY(!badge->isVisible());
+    }
+
+    void anAnswerAfterTheScreenClosedStillReplacesTheOffers()
+    {
+        startListed();
+        server->setAnswer({200, feedOf({"hospital Late but kept"})});
+        server->setHeld(true);
+        QPointer<DetailView> detail = openDetail(0);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, answerTimeoutMs);
+        back();
+        QTRY_VERIFY(!detail);
+        QVERIFY(!DetailView::temp.isPresent());
+        server->release();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            DetailView::temp.messages(), QStringList {"Late but kept"}, answerTimeoutMs);
+
+        detail = openDetail(1);
+        QCOMPARE(detail->offersList->shownTexts(), QStringList {"Late but kept"});
+    }
+
+    void withoutATokenNoRequestIsSent()
+    {
+        qunsetenv("VANTEL_FEED_TOKEN");
+        startListed();
+        DetailView* detail = openDetail(0);
+        QVERIFY(detail->findChild<BusyIndicator*>(QStringLiteral("throbber"))->isVisible());
+        back();
+        // The next screen with a token is the first request the server sees.
+        qputenv("VANTEL_FEED_TOKEN", "123456789012345|tokenForTheLocalServer_1");
+        server->setAnswer({200, feedOf({"hospital With a token"})});
+        detail = openDetail(0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            detail->offersList->shownTexts(), QStringList {"With a token"}, answerTimeoutMs);
+        QCOMPARE(server->requests().size(), 1);
+    }
+
+    void rowsAreInListModeAfterLeavingTheDetailScreen()
+    {
+        startListed();
+        DetailView* detail = openDetail(2);
+        TapIcon* star = detailRow(detail)->favouriteImg;
+        QTest::mouseClick(star, Qt::LeftButton);
+        QCOMPARE(star->image(), ListItem::favOnImage);
+        back();
+        tapTab(Vantel::favouritesTab);
+        auto* favourites
+            = qobject_cast<FavView*>(shell->navigator(Vantel::favouritesTab)->activeView());
+        QVERIFY(favourites);
+        RowWidget* row = favourites->list->rowWidgetAt(0);
+        QVERIFY(row);
+        QVERIFY(row->findChild<TapIcon*>(QStringLiteral("arrowIcon")));
+        QVERIFY(!row->findChild<TapIcon*>(QStringLiteral("favouriteImg")));
+        QVERIFY(!static_cast<ListItem*>(row)->storeAddress->isVisible());
+    }
+
+    void aBookingTapWithoutANameIsExplainedAndLeavesNoFlag()
+    {
+        setProfileValue(QStringLiteral("*First Name"), QString());
+        LinkCapture capture;
+        startListed();
+        DetailView* detail = openDetail(0);
+        QTest::mouseClick(
+            detailRow(detail)->findChild<TapIcon*>(QStringLiteral("calIcon")), Qt::LeftButton);
+        QCOMPARE(openAlertMessage(*detail),
+            QStringLiteral("Please enter the Profile Details in Settings Tab"));
+        QVERIFY(capture.links.isEmpty());
+        closeAlert();
+        back();
+
+        // A later tap on a list row is not taken for a booking tap.
+        RowWidget* row = listView()->list->rowWidgetAt(1);
+        QTest::mouseClick(row->findChild<QWidget*>(QStringLiteral("storeName")), Qt::LeftButton);
+        QCOMPARE(openAlertMessage(*listView()), QString());
+    }
+
+private:
+    void startListed()
+    {
+        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
+        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
+        shell->resize(1280, 800);
+        shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    }
+    ListView* listView() const
+    {
+        return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
+    }
+    DetailView* openDetail(int row)
+    {
+        RowWidget* widget = listView()->list->rowWidgetAt(row);
+        if (!widget)
+            return nullptr;
+        QTest::mouseClick(widget->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
+        return qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
+    }
+    static ListItem* detailRow(DetailView* detail)
+    {
+        // The row is made once the list has been laid out.
+        if (!QTest::qWaitFor([detail] { return detail->list->rowWidgetAt(0) != nullptr; }))
+            return nullptr;
+        return qobject_cast<ListItem*>(detail->list->rowWidgetAt(0));
+    }
+    static bool emptyTextShown(DetailView* detail)
+    {
+        return detail->offersList->findChild<QLabel*>(QStringLiteral("offersEmpty"))->isVisible();
+    }
+    void back() { QTest::mouseClick(shell->backButton, Qt::LeftButton); }
+    void tapTab(int index)
+    {
+        QTest::mouseClick(
+            shell->tabBar(), Qt::LeftButton, {}, shell->tabBar()->tabRect(index).center());
+    }
+    void closeAlert()
+    {
+        for (AlertPopup* popup : shell->findChildren<AlertPopup*>()) {
+            if (popup->isOpen())
+                QTest::mouseClick(
+                    popup->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
+        }
+    }
+    static void waitUntil(const QElapsedTimer& clock, int ms)
+    {
+        const qint64 left = ms - clock.elapsed();
+        if (left > 0)
+            QTest::qWait(int(left));
+    }
+
+    std::unique_ptr<FreshDataDir> data;
+    std::unique_ptr<LocalHttpServer> server;
+    std::unique_ptr<ScriptedLocationSensor> sensor;
+    std::unique_ptr<Vantel> shell;
+};
+
+QTEST_MAIN(TestDetail)
+#include "tst_detail.moc"
