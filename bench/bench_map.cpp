@@ -20,7 +20,7 @@ constexpr double centreLatitude = 12.9382;
 constexpr double centreLongitude = 77.550126;
 // A square this many degrees across holds the markers; at level 10 the view covers about
 // 1.8 x 1.1 degrees of it, so about 50 markers fall inside.
-constexpr double spreadDegrees = 19.4;
+constexpr double spreadDegrees = 21.8;
 
 QList<TileMap::Marker> scattered()
 {

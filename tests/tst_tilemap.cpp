@@ -200,6 +200,7 @@ private Q_SLOTS:
     void cachedTilesAreNotFetchedTwice();
     void atMostTwoDownloadsOnlyOfTheView();
     void attributionShowsWithTiles();
+    void zoomedInViewShowsTheLevelAboveUntilItsTilesCome();
     void deadServerLeavesTheMapUsable();
     void unreachableServerIsNotStormedAndTilesComeBack();
 
@@ -505,6 +506,20 @@ void TestTileMap::attributionShowsWithTiles()
     QVERIFY(near(picture.pixel(mapWidth / 2, mapHeight / 4), tileColour));
 }
 
+void TestTileMap::zoomedInViewShowsTheLevelAboveUntilItsTilesCome()
+{
+    TileServer server;
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+    QVERIFY(settled.wait());
+    map->zoomIn();
+    QVERIFY(!map->tilesShown());
+    QVERIFY(map->tilesPending());
+    QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
+    QVERIFY(settled.wait());
+    QVERIFY(map->tilesShown());
+}
+
 void TestTileMap::deadServerLeavesTheMapUsable()
 {
     const std::unique_ptr<TileMap> map
@@ -634,7 +649,9 @@ void TestTileMap::infoWindowOpensAndCloses()
 void TestTileMap::receiverMayDeleteTheMapOnTap()
 {
     auto* map = shownMap().release();
-    map->addMarker(markerAt(somewhere, markerColour, 1));
+    TileMap::Marker marker = markerAt(somewhere, markerColour, 1);
+    marker.infoContent = QStringLiteral("Opens after the tap");
+    map->addMarker(marker);
     QPointer<TileMap> watch(map);
     connect(map, &TileMap::markerTapped, this, [map] { delete map; });
     QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(400, 300));

@@ -83,14 +83,6 @@ void TileFetcher::fetch(const QList<TileId>& tiles)
         settleOffline();
 }
 
-bool TileFetcher::isBusy() const
-{
-    if (templateText.isEmpty())
-        return false;
-    return std::any_of(wanted.cbegin(), wanted.cend(),
-        [this](const TileId& tile) { return !failed.contains(tile); });
-}
-
 void TileFetcher::pump()
 {
     if (templateText.isEmpty())

@@ -38,10 +38,6 @@ public:
     void fetch(const QList<TileId>& tiles);
     // The tile failed in the current wish and will be asked again only once the server answers.
     bool hasFailed(const TileId& tile) const { return failed.contains(tile); }
-    // Some wanted tile is queued or downloading.
-    bool isBusy() const;
-    // The server could not be reached at the last attempt.
-    bool isOffline() const { return offline; }
 
     static QByteArray userAgent();
 

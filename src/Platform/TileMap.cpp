@@ -27,8 +27,8 @@ const QColor noteBackground(0xff, 0xff, 0xff, 0xc8);
 const QColor noteText(0x52, 0x60, 0x6d);
 
 constexpr int gridStep = TileMath::tileSize / 4;
-// Decoded tiles kept in memory: several screens' worth, a few tens of MB.
-constexpr int tilesInMemory = 160;
+// Decoded tiles kept in memory: about three screens' worth, some 24 MB.
+constexpr int tilesInMemory = 96;
 constexpr int panMs = 350;
 constexpr int flingMs = 600;
 // A fling carries on for about this long at the speed it was let go.
@@ -158,6 +158,11 @@ void TileMap::clearMarkers()
 int TileMap::markerCount() const
 {
     return markers->count();
+}
+
+const TileMap::Marker& TileMap::marker(int index) const
+{
+    return markers->at(index);
 }
 
 bool TileMap::tilesShown() const
@@ -506,8 +511,18 @@ void TileMap::paintEvent(QPaintEvent*)
         if (const QPixmap* pixmap = tiles.object(cell.tile)) {
             painter.drawPixmap(cell.topLeft, *pixmap);
             drawn = true;
-        } else if (fetcher->hasFailed(cell.tile) || fetcher->urlTemplate().isEmpty()) {
+            continue;
+        }
+        if (fetcher->hasFailed(cell.tile) || fetcher->urlTemplate().isEmpty())
             missing = true;
+        // Until its own tile comes, a quarter of the level above stands in, blurred but in place.
+        const TileId above {level - 1, cell.tile.x / 2, cell.tile.y / 2};
+        if (const QPixmap* pixmap = level > minZoom ? tiles.object(above) : nullptr) {
+            const int half = TileMath::tileSize / 2;
+            const QRect quarter((cell.tile.x % 2) * half, (cell.tile.y % 2) * half, half, half);
+            painter.drawPixmap(QRect(cell.topLeft, QSize(TileMath::tileSize, TileMath::tileSize)),
+                *pixmap, quarter);
+            drawn = true;
         }
     }
     painter.setRenderHint(QPainter::Antialiasing);

@@ -61,6 +61,8 @@ public:
     void addMarker(Marker marker);
     void clearMarkers();
     int markerCount() const;
+    // The markers in the order they were given.
+    const Marker& marker(int index) const;
 
     // At least one tile of the current view is drawn from the server or the cache.
     bool tilesShown() const;
