@@ -28,18 +28,32 @@ HospitalEntry hospital(qint64 id, const QString& name, qint64 rating)
     return entry;
 }
 
+// The row's icons, facility badges included, in the order they were made.
+QList<QLabel*> icons(const ListItem& row)
+{
+    QList<QLabel*> found;
+    for (QLabel* label : row.findChildren<QLabel*>()) {
+        if (label->objectName().endsWith(QLatin1String("Icon"))
+            || label->objectName() == QLatin1String("favouriteImg"))
+            found.append(label);
+    }
+    return found;
+}
+
 QStringList iconNames(const ListItem& row)
 {
     QStringList names;
-    for (const TapIcon* icon : row.findChildren<TapIcon*>())
+    for (const QLabel* icon : icons(row))
         names.append(icon->objectName());
     return names;
 }
 
 QString iconImage(const ListItem& row, const QString& name)
 {
-    const auto* icon = row.findChild<TapIcon*>(name);
-    return icon ? icon->image() : QString();
+    if (const auto* icon = row.findChild<TapIcon*>(name))
+        return icon->image();
+    const auto* badge = row.findChild<QLabel*>(name);
+    return badge ? badge->property("image").toString() : QString();
 }
 
 QString ratingImage(const ListItem& row)
@@ -49,7 +63,7 @@ QString ratingImage(const ListItem& row)
 
 void tap(ListItem& row, const QString& icon)
 {
-    auto* target = row.findChild<TapIcon*>(icon);
+    auto* target = row.findChild<QLabel*>(icon);
     QVERIFY2(target, qPrintable(icon));
     QTest::mouseClick(target, Qt::LeftButton);
 }
@@ -350,6 +364,142 @@ private Q_SLOTS:
         QTest::mouseClick(row.favouriteImg, Qt::LeftButton);
         QCOMPARE(row.favouriteImg->image(), ListItem::favOffImage);
         QCOMPARE(db.selectTable(QStringLiteral("SELECT * FROM favList")).size(), 1);
+    }
+
+    void longTextsElide_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const QString longName = QStringLiteral(
+            "Sri Venkateshwara Multi Speciality Hospital and Research Centre of Greater Bengaluru");
+        QTest::newRow("a long name in list mode") << 1 << longName << QString();
+        QTest::newRow("a long name and address in detail mode") << 2 << longName << QString();
+        QTest::newRow("markup in a name stays literal")
+            << 1 << QStringLiteral("<b>Alder</b>") << QStringLiteral("<b>Alder</b>");
+    }
+    void longTextsElide()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        ListItem::detailScrnSts = mode;
+        ListItem row;
+        HospitalEntry entry = hospital(1, name, 3);
+        entry.address = name + QStringLiteral(", Outer Ring Road, Marathahalli, Bengaluru 560037");
+        row.setHospital(entry);
+        row.resize(600, row.height());
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+
+        const QRect bounds = row.rect();
+        QList<ElidedLabel*> texts {row.storeName};
+        if (mode != 1)
+            texts.append(row.storeAddress);
+        for (ElidedLabel* text : texts) {
+            const QString seen = text->shownText();
+            if (shown.isEmpty()) {
+                QVERIFY2(seen.endsWith(QChar(0x2026)), qPrintable(seen));
+                QVERIFY(text->text().startsWith(seen.chopped(1)));
+            } else {
+                QCOMPARE(seen, shown);
+            }
+            QVERIFY(bounds.contains(QRect(text->mapTo(&row, QPoint()), text->size())));
+        }
+        for (const QLabel* icon : icons(row))
+            QVERIFY2(bounds.contains(QRect(icon->mapTo(&row, QPoint()), icon->size())),
+                qPrintable(icon->objectName()));
+    }
+
+    void iconsFitAndStayApart_data()
+    {
+        QTest::addColumn<double>("dpi");
+        QTest::addColumn<int>("width");
+        QTest::newRow("160 dpi, 600 pixels wide") << 160.0 << 600;
+        QTest::newRow("160 dpi, 1024 pixels wide") << 160.0 << 1024;
+        QTest::newRow("240 dpi, 1024 pixels wide") << 240.0 << 1024;
+        QTest::newRow("320 dpi, 1280 pixels wide") << 320.0 << 1280;
+        QTest::newRow("480 dpi, 1280 pixels wide") << 480.0 << 1280;
+    }
+    void iconsFitAndStayApart()
+    {
+        QFETCH(double, dpi);
+        QFETCH(int, width);
+        Density::setOverride(dpi);
+        ListItem row;
+        row.setHospital(hospital(1, QStringLiteral("Banyan Ridge Hospital"), 3));
+        // The list's scroll bar takes its share of the width.
+        row.resize(width - Density::px(6), row.height());
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+
+        const auto placed = [&row](const QWidget* widget) {
+            return QRect(widget->mapTo(&row, QPoint()), widget->size());
+        };
+        const QList<QLabel*> shown = icons(row);
+        QCOMPARE(shown.size(), 7);
+        for (const QLabel* icon : shown) {
+            QVERIFY2(row.rect().contains(placed(icon)), qPrintable(icon->objectName()));
+            if (qobject_cast<const TapIcon*>(icon)) {
+                QVERIFY(icon->width() >= Density::px(48));
+                QVERIFY(icon->height() >= Density::px(48));
+            } else {
+                QVERIFY(icon->width() < Density::px(48));
+            }
+            for (const QLabel* other : shown) {
+                if (other != icon)
+                    QVERIFY2(!placed(icon).intersects(placed(other)),
+                        qPrintable(icon->objectName() + " overlaps " + other->objectName()));
+            }
+        }
+        const QRect booking = placed(row.findChild<TapIcon*>(QStringLiteral("calIcon")));
+        const QRect arrow = placed(row.findChild<TapIcon*>(QStringLiteral("arrowIcon")));
+        QVERIFY(arrow.left() > booking.right());
+        QVERIFY(row.storeName->width() > 0);
+    }
+
+    void facilityBadgesAreNoButtons()
+    {
+        ListItem row;
+        row.setHospital(hospital(1, QStringLiteral("Alder"), 3));
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        for (const char* name : {"ambulanceIcon", "outpatientIcon"}) {
+            auto* badge = row.findChild<QLabel*>(QString::fromLatin1(name));
+            QVERIFY(badge);
+            QVERIFY(!qobject_cast<TapIcon*>(badge));
+            QVERIFY(!badge->pixmap().isNull());
+            const QImage idle = badge->grab().toImage();
+            QTest::mousePress(badge, Qt::LeftButton);
+            QCOMPARE(badge->grab().toImage(), idle);
+            QTest::mouseRelease(badge, Qt::LeftButton);
+        }
+    }
+
+    void everyIconSaysWhatItDoes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("list mode") << 1;
+        QTest::newRow("detail mode") << 2;
+    }
+    void everyIconSaysWhatItDoes()
+    {
+        QFETCH(int, mode);
+        ListItem::detailScrnSts = mode;
+        ListItem row;
+        row.setHospital(DataBase().mapselect(3).value(0));
+        for (const QLabel* icon : icons(row)) {
+            QVERIFY2(!icon->accessibleName().isEmpty(), qPrintable(icon->objectName()));
+            QVERIFY2(!icon->toolTip().isEmpty(), qPrintable(icon->objectName()));
+        }
+        if (mode == 1)
+            return;
+        // The star tells what the next tap does.
+        const QString before = row.favouriteImg->toolTip();
+        QTest::mouseClick(row.favouriteImg, Qt::LeftButton);
+        QVERIFY(row.favouriteImg->toolTip() != before);
+        QTest::mouseClick(row.favouriteImg, Qt::LeftButton);
+        QCOMPARE(row.favouriteImg->toolTip(), before);
     }
 
 private:

@@ -320,7 +320,7 @@ void TestRowList::dragScrollsAndTapsNothing()
     QCOMPARE(list->selectedIndex(), -1);
     QVERIFY(list->verticalScrollBar()->value() >= 150);
     for (RowWidget* row : list->rowWidgets())
-        QVERIFY(!row->highlighted());
+        QCOMPARE(row->highlight(), RowWidget::Highlight::None);
 }
 
 void TestRowList::controlsBuiltAfterJoiningTheListStillDragIt()
@@ -337,7 +337,6 @@ void TestRowList::controlsBuiltAfterJoiningTheListStillDragIt()
 
     TapIcon* icon = static_cast<LateRow*>(list.rowWidgetAt(2))->icon.get();
     QTest::mousePress(icon, Qt::LeftButton);
-    QVERIFY(list.rowWidgetAt(2)->highlighted());
     QTest::mouseRelease(icon, Qt::LeftButton);
     QCOMPARE(rowTaps.count(), 1);
 
@@ -397,25 +396,31 @@ void TestRowList::quickDragFlings()
 
 void TestRowList::pressedAndSelectedRowsAreHighlighted()
 {
+    using Highlight = RowWidget::Highlight;
     Fixture fixture(100);
     RowList* list = fixture.list.get();
     QWidget* icon = fixture.part(2, QStringLiteral("icon"));
 
+    // An icon shows its own press; the row does not.
     QTest::mousePress(icon, Qt::LeftButton);
-    QVERIFY(list->rowWidgetAt(2)->highlighted());
-    QVERIFY(!list->rowWidgetAt(1)->highlighted());
+    QCOMPARE(list->rowWidgetAt(2)->highlight(), Highlight::None);
     QTest::mouseRelease(icon, Qt::LeftButton);
-    QVERIFY(list->rowWidgetAt(2)->highlighted());
+    QCOMPARE(list->rowWidgetAt(2)->highlight(), Highlight::Selected);
 
-    QTest::mouseClick(fixture.part(4, QStringLiteral("label")), Qt::LeftButton);
-    QVERIFY(list->rowWidgetAt(4)->highlighted());
-    QVERIFY(!list->rowWidgetAt(2)->highlighted());
+    // A press on the row itself shades that row alone; after the release it is the selection.
+    QWidget* label = fixture.part(4, QStringLiteral("label"));
+    QTest::mousePress(label, Qt::LeftButton);
+    QCOMPARE(list->rowWidgetAt(4)->highlight(), Highlight::Pressed);
+    QCOMPARE(list->rowWidgetAt(2)->highlight(), Highlight::None);
+    QTest::mouseRelease(label, Qt::LeftButton);
+    QCOMPARE(list->rowWidgetAt(4)->highlight(), Highlight::Selected);
+    QCOMPARE(list->rowWidgetAt(2)->highlight(), Highlight::None);
 
     // The selection follows its index when rows are recycled.
     list->verticalScrollBar()->setValue(rowPixels * 40);
     list->verticalScrollBar()->setValue(0);
     for (RowWidget* row : list->rowWidgets())
-        QCOMPARE(row->highlighted(), probe(row)->value == 4);
+        QCOMPARE(row->highlight(), probe(row)->value == 4 ? Highlight::Selected : Highlight::None);
 }
 
 void TestRowList::tapBelowTheLastRowSelectsNothing()
@@ -439,7 +444,7 @@ void TestRowList::newDataClearsTheSelection()
     QVERIFY(!fixture.list->selectedItem().isValid());
     QCOMPARE(probe(fixture.list->rowWidgetAt(5))->value, 1005);
     for (RowWidget* row : fixture.list->rowWidgets())
-        QVERIFY(!row->highlighted());
+        QCOMPARE(row->highlight(), RowWidget::Highlight::None);
 }
 
 void TestRowList::shrinkingTheDataDropsRowsForGood()

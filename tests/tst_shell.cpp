@@ -203,8 +203,7 @@ private Q_SLOTS:
             QTest::mouseClick(row->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
             QCOMPARE(shell->navigator(0)->length(), 1);
         }
-        QTest::mouseClick(
-            row->findChild<TapIcon*>(QStringLiteral("ambulanceIcon")), Qt::LeftButton);
+        QTest::mouseClick(row->findChild<QLabel*>(QStringLiteral("ambulanceIcon")), Qt::LeftButton);
         QCOMPARE(shell->navigator(0)->length(), 1);
         QCOMPARE(listView()->list->selectedIndex(), 1);
     }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimerEvent>
+#include <QTouchEvent>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,6 +21,19 @@ constexpr double flingTimeConstant = 0.325;
 // A finger that rested this long before lifting does not fling.
 constexpr quint64 restMilliseconds = 100;
 constexpr int frameMilliseconds = 16;
+
+// The list takes touches itself; a mouse event made from a touch would act a second time.
+bool fromTouch(const QMouseEvent* event)
+{
+    return event->source() != Qt::MouseEventNotSynthesized;
+}
+
+QPoint touchPoint(const QEvent* event)
+{
+    const auto* touch = static_cast<const QTouchEvent*>(event);
+    return touch->points().isEmpty() ? QPoint()
+                                     : touch->points().first().globalPosition().toPoint();
+}
 } // namespace
 
 RowList::RowList(QWidget* parent)
@@ -29,6 +43,7 @@ RowList::RowList(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(true);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
 }
 
 RowList::~RowList()
@@ -37,6 +52,8 @@ RowList::~RowList()
         row->removedFromContainer();
     for (RowWidget* row : std::as_const(spare))
         row->removedFromContainer();
+    if (orphan)
+        orphan->removedFromContainer();
 }
 
 void RowList::setRowFactory(RowFactory rowFactory)
@@ -45,6 +62,7 @@ void RowList::setRowFactory(RowFactory rowFactory)
         drop(row);
     for (RowWidget* row : std::exchange(spare, {}))
         drop(row);
+    dropOrphan();
     factory = std::move(rowFactory);
     layoutRows();
 }
@@ -58,17 +76,37 @@ void RowList::setRowHeight(int pixels)
 
 void RowList::setRows(int count, std::function<QVariant(int)> items)
 {
-    stopFling();
-    pressing = false;
-    dragging = false;
-    pressedIndex = -1;
-    selected = -1;
+    RowWidget* pressedRow = pressing ? shown.take(pressedIndex) : nullptr;
     itemAt = std::move(items);
     rowCount = itemAt ? std::max(0, count) : 0;
+    selected = -1;
+
+    QScrollBar* bar = verticalScrollBar();
     replacing = true;
     updateRange();
+    int kept = pressedRow ? indexOf(pressedItem, pressedIndex) : -1;
+    if (kept >= 0) {
+        // The list moves with the pressed item, so that the finger stays on it.
+        const int shift = (kept - pressedIndex) * height;
+        const int offset = std::clamp(bar->value() + shift, bar->minimum(), bar->maximum());
+        const int fingerY = viewport()->mapFromGlobal(lastGlobal).y();
+        const bool underFinger = (qint64(offset) + fingerY) / height == kept;
+        if (underFinger || dragging) {
+            bar->setValue(offset);
+            pressOffset += shift;
+        } else {
+            kept = -1;
+        }
+    }
     replacing = false;
-    refill();
+    if (pressedRow && kept < 0) {
+        // The row under the finger would show another item: it must not take the release.
+        orphan = pressedRow;
+        orphan->hide();
+        tapCancelled = true;
+    }
+    pressedIndex = kept;
+    refill(kept >= 0 ? pressedRow : nullptr, kept);
 }
 
 QVariant RowList::selectedItem() const
@@ -121,17 +159,23 @@ void RowList::scrollContentsBy(int, int)
 
 void RowList::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton || fromTouch(event)) {
         event->ignore();
         return;
     }
-    beginPress(event->globalPosition().toPoint(), event->timestamp());
+    beginPress(event->globalPosition().toPoint(), event->timestamp(), true);
     event->accept();
+}
+
+void RowList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A quick second tap arrives as a double-click instead of a press: it is a tap all the same.
+    mousePressEvent(event);
 }
 
 void RowList::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!pressing || !(event->buttons() & Qt::LeftButton)) {
+    if (!pressing || !(event->buttons() & Qt::LeftButton) || fromTouch(event)) {
         event->ignore();
         return;
     }
@@ -141,30 +185,37 @@ void RowList::mouseMoveEvent(QMouseEvent* event)
 
 void RowList::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !pressing) {
+    if (event->button() != Qt::LeftButton || !pressing || fromTouch(event)) {
         event->ignore();
         return;
     }
     event->accept();
-    pressing = false;
-    pressedIndex = -1;
-    if (std::exchange(dragging, false)) {
-        updateHighlights();
-        // The row held for the press goes once this release is over, not under it.
-        QMetaObject::invokeMethod(this, &RowList::layoutRows, Qt::QueuedConnection);
-        const bool rested = event->timestamp() - lastTime > restMilliseconds;
-        if (!rested)
-            startFling(-fingerSpeed);
-        return;
+    endPress(event->timestamp());
+}
+
+bool RowList::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+        beginPress(touchPoint(event), static_cast<QTouchEvent*>(event)->timestamp(), true);
+        break;
+    case QEvent::TouchUpdate:
+        if (pressing)
+            followPress(touchPoint(event), static_cast<QTouchEvent*>(event)->timestamp());
+        break;
+    case QEvent::TouchEnd:
+        if (pressing)
+            followPress(touchPoint(event), static_cast<QTouchEvent*>(event)->timestamp());
+        endPress(static_cast<QTouchEvent*>(event)->timestamp());
+        break;
+    case QEvent::TouchCancel:
+        cancelPress();
+        break;
+    default:
+        return QAbstractScrollArea::viewportEvent(event);
     }
-    // The tapped control has already had its release; now the list selects and reports.
-    const int index = rowAt(event->position().toPoint());
-    if (index < 0) {
-        updateHighlights();
-        return;
-    }
-    setSelectedIndex(index);
-    emit rowTapped(index);
+    event->accept();
+    return true;
 }
 
 void RowList::wheelEvent(QWheelEvent* event)
@@ -193,26 +244,57 @@ void RowList::timerEvent(QTimerEvent* event)
 bool RowList::eventFilter(QObject* watched, QEvent* event)
 {
     // Rows and their children are watched so that presses and moves a child accepts still
-    // highlight and drag the list. A release is left to travel up to the viewport, so the
-    // child's handler always runs before the list's.
+    // drag the list. A mouse release is left to travel up to the viewport, so the child's
+    // handler always runs before the list's. A touch ends only at the control that took it,
+    // so the list hands it on to that control first and then acts itself.
     if (watched->isWidgetType() && viewport()->isAncestorOf(static_cast<QWidget*>(watched))) {
         switch (event->type()) {
         case QEvent::ChildAdded:
         case QEvent::ChildPolished:
             watch(static_cast<QChildEvent*>(event)->child());
             break;
-        case QEvent::MouseButtonPress: {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton)
-                beginPress(mouse->globalPosition().toPoint(), mouse->timestamp());
+            if (mouse->button() != Qt::LeftButton || fromTouch(mouse))
+                break;
+            beginPress(mouse->globalPosition().toPoint(), mouse->timestamp(), false);
+            if (stopsFling)
+                return true;
             break;
         }
         case QEvent::MouseMove: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (pressing && (mouse->buttons() & Qt::LeftButton))
+            if (pressing && (mouse->buttons() & Qt::LeftButton) && !fromTouch(mouse))
                 followPress(mouse->globalPosition().toPoint(), mouse->timestamp());
             break;
         }
+        case QEvent::TouchBegin:
+            beginPress(touchPoint(event), static_cast<QTouchEvent*>(event)->timestamp(), false);
+            if (stopsFling) {
+                event->accept();
+                return true;
+            }
+            break;
+        case QEvent::TouchUpdate:
+            if (pressing)
+                followPress(touchPoint(event), static_cast<QTouchEvent*>(event)->timestamp());
+            break;
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel:
+            if (forwardingTouch)
+                break;
+            forwardingTouch = true;
+            QCoreApplication::sendEvent(watched, event);
+            forwardingTouch = false;
+            if (event->type() == QEvent::TouchCancel) {
+                cancelPress();
+            } else {
+                if (pressing)
+                    followPress(touchPoint(event), static_cast<QTouchEvent*>(event)->timestamp());
+                endPress(static_cast<QTouchEvent*>(event)->timestamp());
+            }
+            return true;
         default:
             break;
         }
@@ -260,14 +342,19 @@ void RowList::layoutRows()
     placeRows();
 }
 
-void RowList::refill()
+void RowList::refill(RowWidget* kept, int keptIndex)
 {
     // New data: every row in the range gets its item again (a row keeps its index where it
-    // can), and the rows the new data does not need are dropped for good.
+    // can), and the rows the new data does not need are dropped for good. The pressed row
+    // already holds its item at its new index.
     QMap<int, RowWidget*> old = std::exchange(shown, {});
     QList<RowWidget*> pool = std::exchange(spare, {});
+    if (kept)
+        shown.insert(keptIndex, kept);
     const auto [first, last] = wantedRange();
     for (int index = first; index <= last; ++index) {
+        if (shown.contains(index))
+            continue;
         if (RowWidget* row = old.take(index))
             shown.insert(index, row);
     }
@@ -282,9 +369,25 @@ void RowList::refill()
     }
     for (RowWidget* row : std::as_const(pool))
         drop(row);
-    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
-        it.value()->setRowData(itemAt(it.key()));
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        if (it.value() != kept)
+            it.value()->setRowData(itemAt(it.key()));
+    }
     placeRows();
+}
+
+int RowList::indexOf(const QVariant& item, int near) const
+{
+    // Searched outwards from where it was: an update moves an item by a few rows at most.
+    if (!item.isValid())
+        return -1;
+    for (int step = 0; near - step >= 0 || near + step < rowCount; ++step) {
+        if (near + step < rowCount && itemAt(near + step) == item)
+            return near + step;
+        if (step > 0 && near - step >= 0 && near - step < rowCount && itemAt(near - step) == item)
+            return near - step;
+    }
+    return -1;
 }
 
 std::pair<int, int> RowList::wantedRange() const
@@ -345,24 +448,45 @@ int RowList::rowAt(const QPoint& viewportPos) const
 
 void RowList::updateHighlights()
 {
-    const int pressed = pressing && !dragging ? pressedIndex : -1;
-    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
-        it.value()->setHighlighted(it.key() == selected || it.key() == pressed);
+    // One row at most: the row a finger rests on, else the selected row.
+    const bool rowPressed = pressing && onRow && !dragging && !stopsFling && !tapCancelled;
+    const int pressed = rowPressed ? pressedIndex : -1;
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+        RowWidget::Highlight look = RowWidget::Highlight::None;
+        if (pressed >= 0) {
+            if (it.key() == pressed)
+                look = RowWidget::Highlight::Pressed;
+        } else if (it.key() == selected) {
+            look = RowWidget::Highlight::Selected;
+        }
+        it.value()->setHighlight(look);
+    }
 }
 
-void RowList::beginPress(const QPoint& global, quint64 timestamp)
+void RowList::beginPress(const QPoint& global, quint64 timestamp, bool onRowItself)
 {
-    // The same press may arrive more than once on its way up (child, row, viewport); each
-    // arrival leaves the same state.
+    // The same press may arrive more than once on its way up (control, row, viewport); a later
+    // arrival only learns that no control took it.
+    if (pressing && global == pressGlobal && timestamp == pressTime) {
+        onRow = onRow || onRowItself;
+        updateHighlights();
+        return;
+    }
+    stopsFling = flingTimer != 0;
     stopFling();
+    dropOrphan();
     pressing = true;
     dragging = false;
+    tapCancelled = false;
+    onRow = onRowItself;
     pressGlobal = global;
+    pressTime = timestamp;
     lastGlobal = global;
     lastTime = timestamp;
     fingerSpeed = 0;
     pressOffset = verticalScrollBar()->value();
     pressedIndex = rowAt(viewport()->mapFromGlobal(global));
+    pressedItem = pressedIndex >= 0 ? itemAt(pressedIndex) : QVariant();
     updateHighlights();
 }
 
@@ -383,6 +507,53 @@ void RowList::followPress(const QPoint& global, quint64 timestamp)
     lastTime = timestamp;
     if (dragging)
         verticalScrollBar()->setValue(pressOffset - moved.y());
+}
+
+void RowList::endPress(quint64 timestamp)
+{
+    if (!pressing)
+        return;
+    pressing = false;
+    const bool dragged = std::exchange(dragging, false);
+    const bool tap = !dragged && !stopsFling && !tapCancelled;
+    const int index = std::exchange(pressedIndex, -1);
+    pressedItem = {};
+    dropOrphan();
+    if (dragged) {
+        updateHighlights();
+        // The row held for the press goes once this release is over, not under it.
+        QMetaObject::invokeMethod(this, &RowList::layoutRows, Qt::QueuedConnection);
+        const bool rested = timestamp - lastTime > restMilliseconds;
+        if (!rested)
+            startFling(-fingerSpeed);
+        return;
+    }
+    if (!tap || index < 0) {
+        updateHighlights();
+        return;
+    }
+    // The tapped control has already had its release; now the list selects and reports.
+    setSelectedIndex(index);
+    emit rowTapped(index);
+}
+
+void RowList::cancelPress()
+{
+    pressing = false;
+    dragging = false;
+    pressedIndex = -1;
+    pressedItem = {};
+    dropOrphan();
+    updateHighlights();
+    QMetaObject::invokeMethod(this, &RowList::layoutRows, Qt::QueuedConnection);
+}
+
+void RowList::dropOrphan()
+{
+    if (RowWidget* row = orphan.data()) {
+        orphan.clear();
+        drop(row);
+    }
 }
 
 void RowList::startFling(double speed)

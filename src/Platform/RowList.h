@@ -6,13 +6,17 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QVariant>
 #include <functional>
 #include <utility>
 
 // A virtualised list of fixed-height rows. It asks its factory for rows only for what is
-// visible plus a small margin and recycles them while scrolling. A tap is delivered to the
-// tapped control first, then the list selects the row and emits rowTapped.
+// visible plus a small margin and recycles them while scrolling. A tap, by mouse or by touch, is
+// delivered to the tapped control first, then the list selects the row and emits rowTapped.
+// New data never breaks the finger's gesture: a pressed item stays pressed where the new data
+// holds it (found by value), a drag goes on under the finger and a fling keeps running; a press
+// whose item is gone ends without a tap.
 class RowList : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -47,6 +51,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,7 +60,8 @@ protected:
 private:
     void updateRange();
     void layoutRows();
-    void refill();
+    void refill(RowWidget* kept, int keptIndex);
+    int indexOf(const QVariant& item, int near) const;
     std::pair<int, int> wantedRange() const;
     void placeRows();
     RowWidget* makeRow();
@@ -62,8 +69,11 @@ private:
     void watch(QObject* object);
     int rowAt(const QPoint& viewportPos) const;
     void updateHighlights();
-    void beginPress(const QPoint& global, quint64 timestamp);
+    void beginPress(const QPoint& global, quint64 timestamp, bool onRowItself);
     void followPress(const QPoint& global, quint64 timestamp);
+    void endPress(quint64 timestamp);
+    void cancelPress();
+    void dropOrphan();
     void startFling(double speed);
     void stopFling();
 
@@ -81,9 +91,21 @@ private:
     // The press in progress: where it began, and how the finger moved since.
     bool pressing = false;
     bool dragging = false;
+    // The press went to the row itself, not to a control of the row that shows its own press.
+    bool onRow = false;
+    // The press came while a fling ran: it only stops the fling.
+    bool stopsFling = false;
+    // New data no longer holds the pressed item under the finger: the press ends without a tap.
+    bool tapCancelled = false;
+    bool forwardingTouch = false;
     QPoint pressGlobal;
+    quint64 pressTime = 0;
     int pressOffset = 0;
     int pressedIndex = -1;
+    QVariant pressedItem;
+    // The row replaced under the finger: kept, hidden, until the finger lifts, since the
+    // rest of the gesture is still delivered to it.
+    QPointer<RowWidget> orphan;
     QPoint lastGlobal;
     quint64 lastTime = 0;
     double fingerSpeed = 0;

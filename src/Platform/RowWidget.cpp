@@ -1,13 +1,21 @@
 #include "Platform/RowWidget.h"
 
+#include "Platform/Density.h"
+
 #include <QPainter>
 #include <QStyleOption>
 
-void RowWidget::setHighlighted(bool on)
+namespace {
+constexpr int pressedAlpha = 70;
+constexpr int selectedAlpha = 24;
+constexpr int selectedBarUnits = 4;
+} // namespace
+
+void RowWidget::setHighlight(Highlight look)
 {
-    if (highlight == on)
+    if (shown == look)
         return;
-    highlight = on;
+    shown = look;
     update();
 }
 
@@ -17,9 +25,21 @@ void RowWidget::paintEvent(QPaintEvent*)
     QStyleOption option;
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    if (highlight) {
-        QColor shade = palette().color(QPalette::Highlight);
-        shade.setAlpha(70);
+    const QColor accent = palette().color(QPalette::Highlight);
+    QColor shade = accent;
+    switch (shown) {
+    case Highlight::None:
+        return;
+    case Highlight::Pressed:
+        shade.setAlpha(pressedAlpha);
         painter.fillRect(rect(), shade);
+        return;
+    case Highlight::Selected:
+        shade.setAlpha(selectedAlpha);
+        painter.fillRect(rect(), shade);
+        const int bar = Density::px(selectedBarUnits);
+        const int x = layoutDirection() == Qt::RightToLeft ? width() - bar : 0;
+        painter.fillRect(QRect(x, 0, bar, height()), accent);
+        return;
     }
 }

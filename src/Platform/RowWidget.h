@@ -9,20 +9,23 @@ class RowWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // Pressed: a finger rests on the row itself (not on one of its controls). Selected: the row
+    // last tapped, marked at its leading edge so that it never looks pressed after the release.
+    enum class Highlight { None, Pressed, Selected };
+
     using QWidget::QWidget;
 
     virtual void setRowData(const QVariant& item) = 0;
     // Called when the list takes the row out of its container for good.
     virtual void removedFromContainer() { }
-    // Pressed or selected rows show the list's highlight.
-    virtual void setHighlighted(bool on);
-    bool highlighted() const { return highlight; }
+    void setHighlight(Highlight look);
+    Highlight highlight() const { return shown; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool highlight = false;
+    Highlight shown = Highlight::None;
 };
 
 using RowFactory = std::function<RowWidget*()>;

@@ -1,6 +1,7 @@
 #include "Views/ListItem.h"
 
 #include "Platform/Density.h"
+#include "Platform/ElidedLabel.h"
 #include "Platform/LinkOpener.h"
 #include "Platform/PictureCache.h"
 #include "Platform/TapIcon.h"
@@ -9,14 +10,49 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 #include <array>
 
 namespace {
-constexpr int pictureUnits = 72;
-constexpr int iconUnits = 48;
-constexpr int ratingWidthUnits = 72;
-constexpr int ratingHeightUnits = 14;
+// Sizes in layout units. An action's picture sits inside its 48-unit touch target, so that
+// neighbouring targets need no gap between them; the row then fits 1280 pixels at 480 dpi.
+constexpr int pictureUnits = 64;
+constexpr int iconUnits = 36;
+constexpr int ratingWidthUnits = 64;
+constexpr int ratingHeightUnits = 12;
+constexpr int badgeUnits = 28;
+constexpr int badgePictureUnits = 20;
+
+// A facility badge: the picture, small, on a quiet chip, so that it reads as a fact about the
+// hospital and not as something to tap.
+QPixmap badgePicture(const QString& path, qreal ratio)
+{
+    const int side = Density::px(badgeUnits);
+    const QString key = QStringLiteral("ListItem:badge:%1:%2@%3").arg(path).arg(side).arg(ratio);
+    QPixmap badge;
+    if (QPixmapCache::find(key, &badge))
+        return badge;
+    badge = QPixmap(QSize(side, side) * ratio);
+    badge.setDevicePixelRatio(ratio);
+    badge.fill(Qt::transparent);
+    QPainter painter(&badge);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xee, 0xf2, 0xf5));
+    const qreal corner = Density::px(6);
+    painter.drawRoundedRect(QRectF(0, 0, side, side), corner, corner);
+    const int inner = Density::px(badgePictureUnits);
+    const int inset = (side - inner) / 2;
+    const QPixmap picture = PictureCache::picture(path);
+    if (!picture.isNull())
+        painter.drawPixmap(QRect(inset, inset, inner, inner), picture);
+    painter.end();
+    QPixmapCache::insert(key, badge);
+    return badge;
+}
 
 QString byDensity(const char* low, const char* medium, const char* high)
 {
@@ -92,6 +128,7 @@ void ListItem::rem()
 void ListItem::clear()
 {
     body.reset();
+    badgeRow = nullptr;
     frame = nullptr;
     picture = nullptr;
     rating = nullptr;
@@ -115,7 +152,7 @@ void ListItem::build()
         frame->setContentsMargins(margin, margin, margin, 0);
         frame->setSpacing(0);
         rowLayout = new QHBoxLayout;
-        rowLayout->setSpacing(Density::px(12));
+        rowLayout->setSpacing(Density::px(8));
         frame->addLayout(rowLayout, 1);
         commonItems();
         if (listMode)
@@ -148,17 +185,18 @@ void ListItem::commonItems()
 
     textColumn = new QVBoxLayout;
     textColumn->setSpacing(Density::px(4));
-    storeName = new QLabel(body.get());
+    storeName = new ElidedLabel(body.get());
     storeName->setObjectName(QStringLiteral("storeName"));
+    storeName->setTextFormat(Qt::PlainText);
     storeName->setProperty("role", QStringLiteral("rowTitle"));
     textColumn->addWidget(storeName);
-    storeAddress = new QLabel(body.get());
+    storeAddress = new ElidedLabel(body.get());
     storeAddress->setObjectName(QStringLiteral("storeAddress"));
+    storeAddress->setTextFormat(Qt::PlainText);
     storeAddress->setProperty("role", QStringLiteral("rowDetail"));
-    storeAddress->setWordWrap(true);
     textColumn->addWidget(storeAddress);
     iconRow = new QHBoxLayout;
-    iconRow->setSpacing(Density::px(8));
+    iconRow->setSpacing(0);
     textColumn->addLayout(iconRow);
     textColumn->addStretch();
     rowLayout->addLayout(textColumn, 1);
@@ -195,44 +233,89 @@ void ListItem::showHospital()
             favourite = dataBaseObj.favStatus(storeObj->id);
         } catch (const DataBaseError&) {
         }
-        favouriteImg->setImage(favourite ? favOnImage : favOffImage);
+        showFavourite(favourite);
     }
 }
 
-TapIcon* ListItem::addIcon(
-    const QString& image, const char* objectName, void (ListItem::*handler)())
+void ListItem::showFavourite(bool favourite)
+{
+    favouriteImg->setImage(favourite ? favOnImage : favOffImage);
+    favouriteImg->setAccessibleName(
+        favourite ? QStringLiteral("Favourite") : QStringLiteral("Not a favourite"));
+    favouriteImg->setToolTip(favourite ? QStringLiteral("Remove this hospital from your favourites")
+                                       : QStringLiteral("Add this hospital to your favourites"));
+}
+
+TapIcon* ListItem::addIcon(const QString& image, const char* objectName, const QString& action,
+    const QString& explanation, void (ListItem::*handler)())
 {
     auto* icon = new TapIcon(image, QSize(iconUnits, iconUnits), body.get());
     icon->setObjectName(QString::fromLatin1(objectName));
-    if (handler)
-        connect(icon, &TapIcon::tapped, this, handler);
+    icon->setAccessibleName(action);
+    icon->setToolTip(explanation);
+    connect(icon, &TapIcon::tapped, this, handler);
     iconRow->addWidget(icon);
     return icon;
+}
+
+void ListItem::addBadge(const QString& image, const char* objectName, const QString& facility,
+    const QString& explanation)
+{
+    if (!badgeRow) {
+        badgeRow = new QHBoxLayout;
+        badgeRow->setSpacing(Density::px(4));
+        iconRow->addLayout(badgeRow);
+        iconRow->addSpacing(Density::px(8));
+    }
+    auto* badge = new QLabel(body.get());
+    badge->setObjectName(QString::fromLatin1(objectName));
+    badge->setProperty("image", image);
+    badge->setPixmap(badgePicture(image, devicePixelRatioF()));
+    badge->setFixedSize(Density::px(badgeUnits), Density::px(badgeUnits));
+    badge->setAccessibleName(facility);
+    badge->setToolTip(explanation);
+    badgeRow->addWidget(badge, 0, Qt::AlignVCenter);
 }
 
 void ListItem::listViewItem()
 {
     storeAddress->hide();
-    addIcon(QStringLiteral(":/Assets/amb.png"), "ambulanceIcon", nullptr);
-    addIcon(QStringLiteral(":/Assets/opd.png"), "outpatientIcon", nullptr);
-    addIcon(QStringLiteral(":/Assets/sms.png"), "smsIcon", &ListItem::sms_click);
+    addBadge(QStringLiteral(":/Assets/amb.png"), "ambulanceIcon", QStringLiteral("Ambulance"),
+        QStringLiteral("This hospital has an ambulance service"));
+    addBadge(QStringLiteral(":/Assets/opd.png"), "outpatientIcon",
+        QStringLiteral("Outpatient department"),
+        QStringLiteral("This hospital has an outpatient department"));
+    addIcon(QStringLiteral(":/Assets/sms.png"), "smsIcon", QStringLiteral("Send an SMS"),
+        QStringLiteral("Write an SMS"), &ListItem::sms_click);
     addIcon(byDensity(":/Assets/phone.png", ":/Assets/phone3.png", ":/Assets/phone1.png"),
-        "phoneIcon", &ListItem::phone_click);
-    addIcon(QStringLiteral(":/Assets/dir1.png"), "routeIcon", &ListItem::route_click);
+        "phoneIcon", QStringLiteral("Call"), QStringLiteral("Call the contact centre"),
+        &ListItem::phone_click);
+    addIcon(QStringLiteral(":/Assets/dir1.png"), "routeIcon", QStringLiteral("Directions"),
+        QStringLiteral("Show the way to this hospital"), &ListItem::route_click);
     addIcon(byDensity(":/Assets/cal.png", ":/Assets/cal1.png", ":/Assets/cal2.png"), "calIcon",
-        &ListItem::calender_click);
+        QStringLiteral("Book an appointment"),
+        QStringLiteral("Book an appointment at this hospital"), &ListItem::calender_click);
     iconRow->addStretch();
-    addIcon(byDensity(
-                ":/Assets/arrowfinal.png", ":/Assets/arrowfinal2.png", ":/Assets/arrowfinal3.png"),
-        "arrowIcon", &ListItem::arrowClick);
+    // The arrow has a column of its own at the row's end, clear of the other icons.
+    auto* arrow = new TapIcon(byDensity(":/Assets/arrowfinal.png", ":/Assets/arrowfinal2.png",
+                                  ":/Assets/arrowfinal3.png"),
+        QSize(iconUnits, iconUnits), body.get());
+    arrow->setObjectName(QStringLiteral("arrowIcon"));
+    arrow->setAccessibleName(QStringLiteral("Details"));
+    arrow->setToolTip(QStringLiteral("Open this hospital's details"));
+    connect(arrow, &TapIcon::tapped, this, &ListItem::arrowClick);
+    rowLayout->addWidget(arrow, 0, Qt::AlignVCenter);
 }
 
 void ListItem::detailViewItem()
 {
     storeAddress->show();
-    addIcon(QStringLiteral(":/Assets/dir1 det.png"), "routeIcon", &ListItem::route_click);
-    addIcon(QStringLiteral(":/Assets/cal.png"), "calIcon", &ListItem::calender_click);
-    favouriteImg = addIcon(favOffImage, "favouriteImg", &ListItem::favClickHandler);
+    addIcon(QStringLiteral(":/Assets/dir1 det.png"), "routeIcon", QStringLiteral("Directions"),
+        QStringLiteral("Show the way to this hospital"), &ListItem::route_click);
+    addIcon(QStringLiteral(":/Assets/cal.png"), "calIcon", QStringLiteral("Book an appointment"),
+        QStringLiteral("Book an appointment at this hospital"), &ListItem::calender_click);
+    favouriteImg = addIcon(favOffImage, "favouriteImg", QStringLiteral("Not a favourite"),
+        QStringLiteral("Add this hospital to your favourites"), &ListItem::favClickHandler);
     iconRow->addStretch();
 }
 
@@ -275,10 +358,10 @@ void ListItem::favClickHandler()
     try {
         if (favouriteImg->image() == favOffImage) {
             dataBaseObj.insertTable(2, *storeObj);
-            favouriteImg->setImage(favOnImage);
+            showFavourite(true);
         } else {
             dataBaseObj.remFavStore(storeObj->id);
-            favouriteImg->setImage(favOffImage);
+            showFavourite(false);
         }
     } catch (const DataBaseError&) {
         // A refused write leaves the star as it was.

@@ -2,6 +2,7 @@
 
 #include "Models/HospitalEntry.h"
 #include "Platform/Density.h"
+#include "Platform/ElidedLabel.h"
 #include "Platform/RowWidget.h"
 #include "Services/DataBase.h"
 
@@ -50,8 +51,8 @@ public:
     void favClickHandler();
 
     std::optional<HospitalEntry> storeObj;
-    QLabel* storeName = nullptr;
-    QLabel* storeAddress = nullptr;
+    ElidedLabel* storeName = nullptr;
+    ElidedLabel* storeAddress = nullptr;
     TapIcon* favouriteImg = nullptr;
     DataBase dataBaseObj;
 
@@ -62,7 +63,11 @@ private:
     void listViewItem();
     void detailViewItem();
     void showHospital();
-    TapIcon* addIcon(const QString& image, const char* objectName, void (ListItem::*handler)());
+    TapIcon* addIcon(const QString& image, const char* objectName, const QString& action,
+        const QString& explanation, void (ListItem::*handler)());
+    void addBadge(const QString& image, const char* objectName, const QString& facility,
+        const QString& explanation);
+    void showFavourite(bool favourite);
 
     // Everything the row shows for its hospital; replaced when mode or density change.
     std::unique_ptr<QWidget> body;
@@ -70,6 +75,7 @@ private:
     QHBoxLayout* rowLayout = nullptr;
     QVBoxLayout* textColumn = nullptr;
     QHBoxLayout* iconRow = nullptr;
+    QHBoxLayout* badgeRow = nullptr;
     QLabel* picture = nullptr;
     QLabel* rating = nullptr;
     bool builtListMode = true;

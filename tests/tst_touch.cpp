@@ -1,0 +1,637 @@
+#include "LinkCapture.h"
+#include "TestSupport.h"
+
+#include "Platform/PlatformId.h"
+#include "Platform/RowList.h"
+#include "Platform/ScriptedLocationSensor.h"
+#include "Platform/TapIcon.h"
+#include "Platform/ViewNavigator.h"
+#include "Vantel.h"
+#include "Views/ListItem.h"
+#include "Views/ListView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointingDevice>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+namespace {
+constexpr int rowPixels = 60;
+constexpr int listWidth = 400;
+constexpr int listHeight = 480;
+constexpr int startTimeoutMs = 5000;
+const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
+
+enum class Input { Mouse, Touch };
+using Highlight = RowWidget::Highlight;
+
+// A row with a tappable icon and a label; its value is the item it shows.
+class ProbeRow : public RowWidget
+{
+public:
+    ProbeRow()
+    {
+        auto* layout = new QHBoxLayout(this);
+        icon = new TapIcon(QStringLiteral(":/Assets/sms.png"), QSize(40, 40), this);
+        label = new QLabel(this);
+        layout->addWidget(icon);
+        layout->addWidget(label, 1);
+    }
+    void setRowData(const QVariant& item) override
+    {
+        value = item.toInt();
+        label->setText(QString::number(value));
+    }
+
+    TapIcon* icon = nullptr;
+    QLabel* label = nullptr;
+    int value = -1;
+};
+
+QPointingDevice* touchScreen()
+{
+    static QPointingDevice* device = QTest::createTouchDevice();
+    return device;
+}
+
+// One finger, by mouse or by touch, driven through the window as the platform would.
+class Finger
+{
+public:
+    Finger(QWidget* window, Input input)
+        : window(window)
+        , input(input)
+    {
+    }
+
+    QPoint centreOf(const QWidget* widget) const
+    {
+        return widget->mapTo(window, widget->rect().center());
+    }
+    void press(QPoint at)
+    {
+        if (input == Input::Mouse)
+            QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at);
+        else
+            QTest::touchEvent(window, touchScreen()).press(0, at);
+        last = at;
+    }
+    void moveTo(QPoint at)
+    {
+        if (input == Input::Mouse)
+            QTest::mouseMove(window->windowHandle(), at);
+        else
+            QTest::touchEvent(window, touchScreen()).move(0, at);
+        last = at;
+    }
+    void release()
+    {
+        if (input == Input::Mouse)
+            QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, last);
+        else
+            QTest::touchEvent(window, touchScreen()).release(0, last);
+    }
+    void tap(QPoint at)
+    {
+        press(at);
+        release();
+    }
+    void tap(const QWidget* widget) { tap(centreOf(widget)); }
+    // A quick second tap: a mouse sends it as a double-click.
+    void doubleTap(const QWidget* widget)
+    {
+        const QPoint at = centreOf(widget);
+        if (input == Input::Mouse) {
+            QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, at);
+            return;
+        }
+        tap(at);
+        tap(at);
+    }
+
+private:
+    QWidget* window;
+    Input input;
+    QPoint last;
+};
+
+void addInputColumn()
+{
+    QTest::addColumn<Input>("input");
+}
+
+// How a row looks to the user, read from its pixels: its far corner shows a pressed or
+// selected shade, its leading edge the selection bar.
+Highlight looks(RowWidget* row, QColor plain)
+{
+    const QImage image = row->grab().toImage();
+    const QColor accent = row->palette().color(QPalette::Highlight);
+    if (image.pixelColor(1, image.height() / 2) == accent)
+        return Highlight::Selected;
+    return image.pixelColor(image.width() - 2, 2) == plain ? Highlight::None : Highlight::Pressed;
+}
+
+QColor plainCorner(RowWidget* row)
+{
+    const QImage image = row->grab().toImage();
+    return image.pixelColor(image.width() - 2, 2);
+}
+
+QList<Highlight> looksOfRows(RowList* list, QColor plain)
+{
+    QList<Highlight> seen;
+    for (int index = 0; index < list->count() && list->rowWidgetAt(index); ++index)
+        seen.append(looks(list->rowWidgetAt(index), plain));
+    return seen;
+}
+
+QList<Highlight> onlyAt(int count, int index, Highlight look)
+{
+    QList<Highlight> expected(count, Highlight::None);
+    if (index >= 0)
+        expected[index] = look;
+    return expected;
+}
+
+class ListFixture
+{
+public:
+    explicit ListFixture(int rows)
+    {
+        list = std::make_unique<RowList>();
+        list->setRowHeight(rowPixels);
+        list->setRowFactory([] { return new ProbeRow; });
+        list->resize(listWidth, listHeight);
+        setItems(rows, 0);
+        list->show();
+    }
+
+    // rows items; the first `first` are new ones (1000, 1001, ...), then 0, 1, 2, ...
+    void setItems(int rows, int first)
+    {
+        list->setRows(rows,
+            [first](int index) { return QVariant(index < first ? 1000 + index : index - first); });
+    }
+    ProbeRow* row(int index) const { return static_cast<ProbeRow*>(list->rowWidgetAt(index)); }
+    // The value shown by the row at a point of the window.
+    int valueAt(QPoint at) const
+    {
+        QWidget* widget = list->window()->childAt(at);
+        while (widget && !dynamic_cast<ProbeRow*>(widget))
+            widget = widget->parentWidget();
+        return widget ? static_cast<ProbeRow*>(widget)->value : -1;
+    }
+    // Every icon tap, named by the value of the row it sits in.
+    void logIconTaps()
+    {
+        for (int index = 0; index < list->count(); ++index) {
+            ProbeRow* probe = row(index);
+            if (!probe || watched.contains(probe))
+                continue;
+            watched.append(probe);
+            QObject::connect(probe->icon, &TapIcon::tapped, list.get(),
+                [this, probe] { log << QStringLiteral("icon %1").arg(probe->value); });
+        }
+        if (std::exchange(listLogged, true))
+            return;
+        QObject::connect(list.get(), &RowList::rowTapped, list.get(),
+            [this](int) { log << QStringLiteral("list %1").arg(list->selectedItem().toInt()); });
+    }
+
+    std::unique_ptr<RowList> list;
+    QList<ProbeRow*> watched;
+    bool listLogged = false;
+    QStringList log;
+};
+
+// Starts a fling with a quick upward drag that leaves the list moving.
+void fling(ListFixture& fixture)
+{
+    QWidget* start = fixture.row(6)->label;
+    const QPoint from = start->mapToGlobal(start->rect().center());
+    const auto at
+        = [start, from](int moved) { return start->mapFromGlobal(from + QPoint(0, moved)); };
+    QTest::mousePress(start, Qt::LeftButton, {}, at(0));
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(start, at(-40 * step));
+    QTest::mouseRelease(start, Qt::LeftButton, {}, at(-200));
+    const int released = fixture.list->verticalScrollBar()->value();
+    QTRY_VERIFY(fixture.list->verticalScrollBar()->value() > released + rowPixels);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Input)
+
+class TestTouch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        data = std::make_unique<FreshDataDir>();
+        PlatformId::setOverride(QStringLiteral("LNX"));
+    }
+    void cleanup()
+    {
+        shell.reset();
+        sensor.reset();
+        PlatformId::setOverride(std::nullopt);
+        data.reset();
+    }
+
+    void updateBetweenPressAndRelease_data()
+    {
+        addInputColumn();
+        QTest::addColumn<bool>("onIcon");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList iconThenList {"icon 3", "list 3"};
+        const QStringList listOnly {"list 3"};
+        for (Input input : {Input::Mouse, Input::Touch}) {
+            const char* by = input == Input::Mouse ? "mouse" : "touch";
+            QTest::addRow("%s: same data, icon", by) << input << true << 0 << false << iconThenList;
+            QTest::addRow("%s: same data, label", by) << input << false << 0 << false << listOnly;
+            QTest::addRow("%s: two rows come in above, icon", by)
+                << input << true << 2 << false << iconThenList;
+            QTest::addRow("%s: two rows come in above, label", by)
+                << input << false << 2 << false << listOnly;
+            QTest::addRow("%s: the pressed item leaves, icon", by)
+                << input << true << 0 << true << QStringList();
+            QTest::addRow("%s: the pressed item leaves, label", by)
+                << input << false << 0 << true << QStringList();
+        }
+    }
+    void updateBetweenPressAndRelease()
+    {
+        QFETCH(Input, input);
+        QFETCH(bool, onIcon);
+        QFETCH(int, inserted);
+        QFETCH(bool, removed);
+        QFETCH(QStringList, expected);
+
+        ListFixture fixture(100);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        Finger finger(fixture.list.get(), input);
+        fixture.logIconTaps();
+        ProbeRow* pressed = fixture.row(3);
+        const QPoint at
+            = finger.centreOf(onIcon ? static_cast<QWidget*>(pressed->icon) : pressed->label);
+
+        finger.press(at);
+        if (removed) {
+            // Item 3 is gone: 0, 1, 2, 4, 5, ...
+            fixture.list->setRows(
+                99, [](int index) { return QVariant(index < 3 ? index : index + 1); });
+        } else {
+            fixture.setItems(100 + inserted, inserted);
+        }
+        fixture.logIconTaps();
+        if (!removed)
+            QCOMPARE(fixture.valueAt(at), 3);
+        finger.release();
+        QCOMPARE(fixture.log, expected);
+
+        // The next tap on another row acts for that row alone.
+        fixture.log.clear();
+        finger.tap(fixture.row(6)->label);
+        QCOMPARE(fixture.log, QStringList {QStringLiteral("list %1").arg(fixture.row(6)->value)});
+    }
+
+    void pressedItemMovedWhereTheFingerCannotFollowTapsNothing_data()
+    {
+        addInputColumn();
+        QTest::newRow("mouse") << Input::Mouse;
+        QTest::newRow("touch") << Input::Touch;
+    }
+    void pressedItemMovedWhereTheFingerCannotFollowTapsNothing()
+    {
+        QFETCH(Input, input);
+        ListFixture fixture(100);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        Finger finger(fixture.list.get(), input);
+        fixture.logIconTaps();
+
+        finger.press(finger.centreOf(fixture.row(3)->icon));
+        // Item 3 moves to the top, where the list cannot scroll to keep it under the finger.
+        fixture.list->setRows(100, [](int index) {
+            return QVariant(index == 0 ? 3 : index <= 3 ? index - 1 : index);
+        });
+        finger.release();
+        QCOMPARE(fixture.log, QStringList());
+        QCOMPARE(fixture.list->selectedIndex(), -1);
+    }
+
+    void dragGoesOnThroughAnUpdate_data()
+    {
+        addInputColumn();
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("mouse, rows come in above") << Input::Mouse << false;
+        QTest::newRow("touch, rows come in above") << Input::Touch << false;
+        QTest::newRow("mouse, the dragged item leaves") << Input::Mouse << true;
+        QTest::newRow("touch, the dragged item leaves") << Input::Touch << true;
+    }
+    void dragGoesOnThroughAnUpdate()
+    {
+        QFETCH(Input, input);
+        QFETCH(bool, removed);
+        ListFixture fixture(100);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        Finger finger(fixture.list.get(), input);
+        fixture.logIconTaps();
+        QScrollBar* bar = fixture.list->verticalScrollBar();
+
+        const QPoint from = finger.centreOf(fixture.row(6)->icon);
+        finger.press(from);
+        for (int step = 1; step <= 4; ++step)
+            finger.moveTo(from - QPoint(0, 25 * step));
+        QCOMPARE(bar->value(), 100);
+        const int underFinger = fixture.valueAt(from - QPoint(0, 100));
+        QCOMPARE(underFinger, 6);
+
+        if (removed)
+            fixture.list->setRows(
+                99, [](int index) { return QVariant(index < 6 ? index : index + 1); });
+        else
+            fixture.setItems(102, 2);
+        if (!removed)
+            QCOMPARE(fixture.valueAt(from - QPoint(0, 100)), 6);
+        const int afterUpdate = bar->value();
+
+        for (int step = 5; step <= 8; ++step)
+            finger.moveTo(from - QPoint(0, 25 * step));
+        QCOMPARE(bar->value(), afterUpdate + 100);
+        if (!removed)
+            QCOMPARE(fixture.valueAt(from - QPoint(0, 200)), 6);
+        finger.release();
+        QCOMPARE(fixture.log, QStringList());
+        for (RowWidget* row : fixture.list->rowWidgets())
+            QCOMPARE(row->highlight(), Highlight::None);
+    }
+
+    void flingGoesOnThroughAnUpdate()
+    {
+        ListFixture fixture(1000);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        fling(fixture);
+        fixture.setItems(1000, 0);
+        const int updated = fixture.list->verticalScrollBar()->value();
+        QTRY_VERIFY(fixture.list->verticalScrollBar()->value() > updated + rowPixels);
+    }
+
+    void tapThatStopsAFlingOnlyStopsIt_data()
+    {
+        addInputColumn();
+        QTest::addColumn<bool>("onIcon");
+        QTest::newRow("mouse on an icon") << Input::Mouse << true;
+        QTest::newRow("mouse on a label") << Input::Mouse << false;
+        QTest::newRow("touch on an icon") << Input::Touch << true;
+        QTest::newRow("touch on a label") << Input::Touch << false;
+    }
+    void tapThatStopsAFlingOnlyStopsIt()
+    {
+        QFETCH(Input, input);
+        QFETCH(bool, onIcon);
+        ListFixture fixture(1000);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        Finger finger(fixture.list.get(), input);
+        QSignalSpy rowTaps(fixture.list.get(), &RowList::rowTapped);
+        fling(fixture);
+
+        // Whichever row is in the middle of the list just now.
+        const QPoint middle(listWidth / 2, listHeight / 2);
+        QWidget* under = fixture.list->childAt(middle);
+        while (under && !dynamic_cast<ProbeRow*>(under))
+            under = under->parentWidget();
+        QVERIFY(under);
+        auto* row = static_cast<ProbeRow*>(under);
+        QSignalSpy iconTaps(row->icon, &TapIcon::tapped);
+        QWidget* target = onIcon ? static_cast<QWidget*>(row->icon) : row->label;
+        finger.tap(finger.centreOf(target));
+        const int held = fixture.list->verticalScrollBar()->value();
+        QCOMPARE(iconTaps.count(), 0);
+        QCOMPARE(rowTaps.count(), 0);
+        QSignalSpy moved(fixture.list->verticalScrollBar(), &QScrollBar::valueChanged);
+        QVERIFY(!moved.wait(100));
+        QCOMPARE(fixture.list->verticalScrollBar()->value(), held);
+
+        // The list stands still now, so the next tap acts.
+        finger.tap(finger.centreOf(target));
+        QCOMPARE(iconTaps.count(), onIcon ? 1 : 0);
+        QCOMPARE(rowTaps.count(), 1);
+        QCOMPARE(fixture.list->selectedItem().toInt(), row->value);
+    }
+
+    void doubleTapReachesIconAndListTwice_data()
+    {
+        addInputColumn();
+        QTest::addColumn<bool>("onIcon");
+        QTest::newRow("mouse double-click on an icon") << Input::Mouse << true;
+        QTest::newRow("mouse double-click on a label") << Input::Mouse << false;
+        QTest::newRow("quick touch taps on an icon") << Input::Touch << true;
+        QTest::newRow("quick touch taps on a label") << Input::Touch << false;
+    }
+    void doubleTapReachesIconAndListTwice()
+    {
+        QFETCH(Input, input);
+        QFETCH(bool, onIcon);
+        ListFixture fixture(100);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        Finger finger(fixture.list.get(), input);
+        fixture.logIconTaps();
+        ProbeRow* row = fixture.row(2);
+        finger.doubleTap(onIcon ? static_cast<QWidget*>(row->icon) : row->label);
+        QCOMPARE(fixture.log,
+            onIcon ? (QStringList {"icon 2", "list 2", "icon 2", "list 2"})
+                   : (QStringList {"list 2", "list 2"}));
+    }
+
+    void mouseMadeFromATouchDoesNotActAgain()
+    {
+        ListFixture fixture(100);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        fixture.logIconTaps();
+        TapIcon* icon = fixture.row(2)->icon;
+        Finger(fixture.list.get(), Input::Touch).tap(icon);
+
+        // What a platform may send after the same touch.
+        const QPointF at = icon->rect().center();
+        const QPointF global = icon->mapToGlobal(at);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent mouse(type, at, global, global, Qt::LeftButton,
+                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
+                Qt::MouseEventSynthesizedBySystem);
+            QApplication::sendEvent(icon, &mouse);
+        }
+        QCOMPARE(fixture.log, (QStringList {"icon 2", "list 2"}));
+    }
+
+    void oneRowLooksPressedOrSelectedAtMost_data()
+    {
+        addInputColumn();
+        QTest::newRow("mouse") << Input::Mouse;
+        QTest::newRow("touch") << Input::Touch;
+    }
+    void oneRowLooksPressedOrSelectedAtMost()
+    {
+        QFETCH(Input, input);
+        ListFixture fixture(100);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        Finger finger(fixture.list.get(), input);
+        RowList* list = fixture.list.get();
+        const QColor plain = plainCorner(fixture.row(0));
+        const int rows = int(looksOfRows(list, plain).size());
+
+        finger.tap(fixture.row(2)->label);
+        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 2, Highlight::Selected));
+
+        finger.press(finger.centreOf(fixture.row(5)->label));
+        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 5, Highlight::Pressed));
+        finger.release();
+        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 5, Highlight::Selected));
+
+        // A press on an icon shows on the icon alone, and goes with the release.
+        TapIcon* icon = fixture.row(7)->icon;
+        const QImage idle = icon->grab().toImage();
+        finger.press(finger.centreOf(icon));
+        QVERIFY(icon->grab().toImage() != idle);
+        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 5, Highlight::Selected));
+        finger.release();
+        QCOMPARE(icon->grab().toImage(), idle);
+        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 7, Highlight::Selected));
+
+        // A drag shows no press at all.
+        const QPoint from = finger.centreOf(fixture.row(4)->label);
+        finger.press(from);
+        finger.moveTo(from - QPoint(0, 40));
+        finger.moveTo(from - QPoint(0, 80));
+        QVERIFY(!looksOfRows(list, plain).contains(Highlight::Pressed));
+        finger.release();
+    }
+
+    void updateUnderTheFingerStillOpensTheDetail_data()
+    {
+        addInputColumn();
+        QTest::newRow("mouse") << Input::Mouse;
+        QTest::newRow("touch") << Input::Touch;
+    }
+    void updateUnderTheFingerStillOpensTheDetail()
+    {
+        QFETCH(Input, input);
+        startListed();
+        Finger finger(shell.get(), input);
+        const HospitalEntry second = ListView::listArray.at(1);
+
+        finger.press(finger.centreOf(icon(1, "arrowIcon")));
+        sensor->deliver(12.9969291, 77.536892);
+        finger.release();
+        QCOMPARE(shell->navigator(0)->length(), 2);
+        QCOMPARE(shell->navigator(0)->activeView()->data().value<HospitalEntry>(), second);
+        QVERIFY(!ListItem::detailNavImg);
+        QTest::mouseClick(shell->backButton, Qt::LeftButton);
+        QCOMPARE(shell->navigator(0)->length(), 1);
+
+        // The next tap outside the arrow opens nothing.
+        finger.tap(
+            listView()->list->rowWidgetAt(2)->findChild<QWidget*>(QStringLiteral("storeName")));
+        QCOMPARE(shell->navigator(0)->length(), 1);
+        QVERIFY(!ListItem::detailNavImg);
+    }
+
+    void quickSecondBookingTapIsRoutedToo_data()
+    {
+        addInputColumn();
+        QTest::newRow("mouse double-click") << Input::Mouse;
+        QTest::newRow("two quick touch taps") << Input::Touch;
+    }
+    void quickSecondBookingTapIsRoutedToo()
+    {
+        QFETCH(Input, input);
+        setUpShippedDatabase();
+        setProfileValue(QStringLiteral("*First Name"), QStringLiteral("Joe"));
+        LinkCapture capture;
+        startListed();
+        Finger(shell.get(), input).doubleTap(icon(0, "calIcon"));
+        QCOMPARE(capture.links.size(), 2);
+        QVERIFY(!ListItem::calImg);
+
+        // No flag left over: a tap on a name opens nothing and shows no alert.
+        Finger(shell.get(), input)
+            .tap(
+                listView()->list->rowWidgetAt(1)->findChild<QWidget*>(QStringLiteral("storeName")));
+        QCOMPARE(shell->navigator(0)->length(), 1);
+        QCOMPARE(openAlertMessage(*shell), QString());
+    }
+
+    void hospitalRowsShowOnePressAtATime_data()
+    {
+        addInputColumn();
+        QTest::newRow("mouse") << Input::Mouse;
+        QTest::newRow("touch") << Input::Touch;
+    }
+    void hospitalRowsShowOnePressAtATime()
+    {
+        QFETCH(Input, input);
+        startListed();
+        Finger finger(shell.get(), input);
+        RowList* list = listView()->list;
+        const QColor plain = plainCorner(list->rowWidgetAt(0));
+        const int rows = int(looksOfRows(list, plain).size());
+        QCOMPARE(rows, 5);
+
+        finger.press(finger.centreOf(
+            list->rowWidgetAt(2)->findChild<QWidget*>(QStringLiteral("storeName"))));
+        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 2, Highlight::Pressed));
+        finger.release();
+        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 2, Highlight::Selected));
+
+        LinkCapture capture;
+        TapIcon* sms = icon(3, "smsIcon");
+        const QImage idle = sms->grab().toImage();
+        finger.press(finger.centreOf(sms));
+        QVERIFY(sms->grab().toImage() != idle);
+        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 2, Highlight::Selected));
+        finger.release();
+        QCOMPARE(sms->grab().toImage(), idle);
+        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 3, Highlight::Selected));
+        QCOMPARE(capture.links, QStringList {QStringLiteral("sms:")});
+    }
+
+private:
+    void startListed()
+    {
+        sensor = std::make_unique<ScriptedLocationSensor>(true, false);
+        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
+        shell->resize(1024, 768);
+        shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QCOMPARE(listView()->list->count(), 5);
+    }
+    ListView* listView() const
+    {
+        auto* view = qobject_cast<ListView*>(shell->navigator(0)->activeView());
+        Q_ASSERT(view);
+        return view;
+    }
+    TapIcon* icon(int row, const char* name) const
+    {
+        RowWidget* widget = listView()->list->rowWidgetAt(row);
+        Q_ASSERT(widget);
+        auto* found = widget->findChild<TapIcon*>(QString::fromLatin1(name));
+        Q_ASSERT(found);
+        return found;
+    }
+
+    std::unique_ptr<FreshDataDir> data;
+    std::unique_ptr<ScriptedLocationSensor> sensor;
+    std::unique_ptr<Vantel> shell;
+};
+
+QTEST_MAIN(TestTouch)
+#include "tst_touch.moc"
