@@ -66,6 +66,11 @@ void TileFetcher::setUrlTemplate(const QString& urlTemplate)
 
 void TileFetcher::setCacheDirectory(const QString& path)
 {
+    // Moved rather than replaced: a running download may still be writing to the cache.
+    if (auto* cache = qobject_cast<QNetworkDiskCache*>(network->cache())) {
+        cache->setCacheDirectory(path);
+        return;
+    }
     auto* cache = new QNetworkDiskCache(network);
     cache->setCacheDirectory(path);
     network->setCache(cache);
