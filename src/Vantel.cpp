@@ -1,5 +1,9 @@
 #include "Vantel.h"
 
+#include "Platform/AlertPopup.h"
+#include "Platform/BackKeys.h"
+#include "Platform/Density.h"
+#include "Platform/NavigationBar.h"
 #include "Platform/PlatformId.h"
 #include "Platform/View.h"
 #include "Platform/ViewNavigator.h"
@@ -12,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,13 +48,12 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     setObjectName(QStringLiteral("vantel"));
     setWindowTitle(QStringLiteral("Vantel"));
 
+    // Down to a phone held upright.
+    setMinimumSize(Density::px(minimumWidthUnits), Density::px(minimumHeightUnits));
+
     pages = new QStackedWidget(this);
-    tabs = new QTabBar(this);
+    tabs = new NavigationBar(this);
     tabs->setObjectName(QStringLiteral("tabBar"));
-    tabs->setExpanding(true);
-    tabs->setDrawBase(false);
-    tabs->setFocusPolicy(Qt::NoFocus);
-    tabs->setIconSize(QSize(32, 32));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -80,6 +82,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     backButton->setObjectName(QStringLiteral("backButton"));
     backButton->hide();
     connect(backButton, &QPushButton::clicked, this, &Vantel::backButton_clickHandler);
+    new BackKeys(this, [this] { return goBack(); });
 
     creationCompleteHandler();
 }
@@ -193,6 +196,19 @@ void Vantel::backButton_clickHandler()
     const int index = selectedIndex();
     if (index >= 0)
         navigators[index]->popView(ViewNavigator::Transition::Slide);
+}
+
+bool Vantel::goBack()
+{
+    if (AlertPopup* alert = AlertPopup::openOver(this)) {
+        alert->closeTitleWindow();
+        return true;
+    }
+    const int index = selectedIndex();
+    if (index < 0 || navigators[index]->length() <= 1)
+        return false;
+    backButton_clickHandler();
+    return true;
 }
 
 bool Vantel::eventFilter(QObject* watchedObject, QEvent* event)

@@ -19,6 +19,9 @@ public:
     static constexpr int mapTab = 1;
     static constexpr int favouritesTab = 2;
     static constexpr int settingsTab = 3;
+    // The smallest window, in layout units: a phone held upright.
+    static constexpr int minimumWidthUnits = 320;
+    static constexpr int minimumHeightUnits = 480;
 
     // The tab lock: taps on tabs are refused until the first in-range list is built.
     static inline bool sts = false;
@@ -42,6 +45,9 @@ public:
     void addBackButton(View* view);
     void removeBackButton(View* view);
     void backButton_clickHandler();
+    // The back keys: close an open alert, else pop the selected tab's top screen. False when
+    // there is nothing to go back from.
+    bool goBack();
 
     QPushButton* backButton = nullptr;
 

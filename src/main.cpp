@@ -3,6 +3,7 @@
 #include "Platform/LocationSensor.h"
 #include "Platform/QuitOnSignal.h"
 #include "Platform/RuntimeDirectory.h"
+#include "Platform/ScreenFit.h"
 #include "Platform/Theme.h"
 #include "Services/DataBase.h"
 #include "Services/Settings.h"
@@ -43,6 +44,11 @@ int main(int argc, char** argv)
     try {
         settings = Settings::fromArguments(
             QApplication::arguments(), QProcessEnvironment::systemEnvironment());
+        if (settings.helpAsked || settings.versionAsked) {
+            const QString text = settings.helpAsked ? Settings::usage() : Settings::versionText();
+            std::printf("%s\n", qPrintable(text));
+            return 0;
+        }
         sensor = LocationSensor::fromOption(settings.positionSource);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "vantel: %s\n\n%s\n", error.what(), qPrintable(Settings::usage()));
@@ -58,12 +64,15 @@ int main(int argc, char** argv)
     Vantel shell(sensor.get(), settings.directoryFile);
     shell.setTileUrl(
         settings.tileUrl.isEmpty() ? QString::fromUtf8(BuildSettings::tileUrl) : settings.tileUrl);
-    shell.resize(1280, 800);
     if (!settings.tourDir.isEmpty()) {
+        // The tour's screenshots keep one size, whatever screen it runs on.
+        shell.resize(Density::px(ScreenFit::windowUnits.width()),
+            Density::px(ScreenFit::windowUnits.height()));
         Tour tour(shell, settings.tourDir);
         tour.start();
         return QApplication::exec();
     }
+    ScreenFit::fit(shell);
     shell.show();
     return QApplication::exec();
 }

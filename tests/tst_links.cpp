@@ -6,6 +6,7 @@
 #include "Views/ListView.h"
 
 #include <QDesktopServices>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
@@ -52,7 +53,11 @@ private Q_SLOTS:
 
     void linkReachesItsHandlerExactly_data();
     void linkReachesItsHandlerExactly();
-    void directionsBeforeAnyPositionStartAtNaN();
+    void directionsStartOnlyFromAKnownPosition_data();
+    void directionsStartOnlyFromAKnownPosition();
+    void missingHandlerIsNamed_data();
+    void missingHandlerIsNamed();
+    void refusedLinkIsReported();
     void numberText_data();
     void numberText();
     void numberTextReadsBackTheSameValue();
@@ -86,6 +91,7 @@ void TestLinks::init()
 
 void TestLinks::cleanup()
 {
+    LinkOpener::setSystemOpener({});
     resetClassWideState();
 }
 
@@ -132,11 +138,80 @@ void TestLinks::linkReachesItsHandlerExactly()
     QCOMPARE(caught.toString(QUrl::FullyEncoded), expected);
 }
 
-void TestLinks::directionsBeforeAnyPositionStartAtNaN()
+void TestLinks::directionsStartOnlyFromAKnownPosition_data()
 {
-    const QString link = Links::directions(ListView::curLat, ListView::curLon, 12.9529, 77.6988);
-    QCOMPARE(link, directionsUrl() + "/maps?saddr=NaN,NaN&daddr=12.9529,77.6988");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<QString>("query");
+
+    QTest::newRow("before the first fix the start is left to the device")
+        << ListView::curLat << ListView::curLon << "daddr=12.9529,77.6988";
+    QTest::newRow("a position without a longitude is no start")
+        << 13.0 << qQNaN() << "daddr=12.9529,77.6988";
+    QTest::newRow("after the first fix the route starts there")
+        << 13.0027142 << 77.5 << "saddr=13.0027142,77.5&daddr=12.9529,77.6988";
+    QTest::newRow("a start at zero is a known start")
+        << 0.0 << 0.0 << "saddr=0,0&daddr=12.9529,77.6988";
+}
+
+void TestLinks::directionsStartOnlyFromAKnownPosition()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(QString, query);
+
+    const QString link = Links::directions(latitude, longitude, 12.9529, 77.6988);
+    QCOMPARE(link, directionsUrl() + "/maps?" + query);
     QCOMPARE(QString::fromUtf8(openAndCatch(link).toEncoded()), link);
+}
+
+void TestLinks::missingHandlerIsNamed_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a call") << Links::contactTelephone()
+                            << "There is no application for phone calls on this device.";
+    QTest::newRow("a message") << Links::sms()
+                               << "There is no application for messages on this device.";
+    QTest::newRow("a mail") << Links::mail()
+                            << "There is no application for e-mail on this device.";
+    QTest::newRow("a web page") << Links::directions(13, 77.5, 12.9529, 77.6988)
+                                << "There is no application for the web on this device.";
+    QTest::newRow("a plain web page") << "http://example.com/"
+                                      << "There is no application for the web on this device.";
+    QTest::newRow("a scheme written in capitals") << "TEL:"
+                                                  << "There is no application for phone calls on "
+                                                     "this device.";
+    QTest::newRow("any other link") << "geo:12.9,77.6"
+                                    << "There is no application on this device that opens this "
+                                       "link.";
+}
+
+void TestLinks::missingHandlerIsNamed()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, message);
+    QCOMPARE(LinkOpener::missingHandlerMessage(link), message);
+}
+
+void TestLinks::refusedLinkIsReported()
+{
+    QList<QUrl> offered;
+    LinkOpener::setSystemOpener([&offered](const QUrl& url) {
+        offered.append(url);
+        return false;
+    });
+    QSignalSpy reported(LinkOpener::instance(), &LinkOpener::unopened);
+    QVERIFY(!LinkOpener::open(Links::sms()));
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.first().first().toString(), QStringLiteral("sms:"));
+
+    LinkOpener::setSystemOpener({});
+    QVERIFY(LinkOpener::open(Links::sms()));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(reported.size(), 1);
 }
 
 void TestLinks::numberText_data()

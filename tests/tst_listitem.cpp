@@ -285,8 +285,7 @@ private Q_SLOTS:
             = QStringLiteral("tel:") + QString::fromLatin1(BuildSettings::contactNumber);
         QCOMPARE(capture.links,
             (QStringList {"sms:", phone, phone,
-                QString::fromLatin1(BuildSettings::directionsUrl)
-                    + "/maps?saddr=NaN,NaN&daddr=12.9529,77.6988",
+                QString::fromLatin1(BuildSettings::directionsUrl) + "/maps?daddr=12.9529,77.6988",
                 QString::fromLatin1(BuildSettings::directionsUrl)
                     + "/maps?saddr=13,-77.5&daddr=12.9529,77.6988"}));
     }

@@ -1,5 +1,6 @@
 #include "Services/Settings.h"
 
+#include <QProcess>
 #include <QTest>
 #include <stdexcept>
 
@@ -50,6 +51,10 @@ private Q_SLOTS:
     void badOptionIsRefused_data();
     void badOptionIsRefused();
     void usageNamesEveryOption();
+    void helpAndVersionAreAskedFor_data();
+    void helpAndVersionAreAskedFor();
+    void programAnswers_data();
+    void programAnswers();
 };
 
 void TestSettings::defaultsWithoutOptions_data()
@@ -239,9 +244,82 @@ void TestSettings::usageNamesEveryOption()
     const QString usage = Settings::usage();
     const QStringList names = {"--data-dir", "--position-source", "--tile-url", "--density",
         "--tour", "--directory", "VANTEL_DATA_DIR", "VANTEL_POSITION_SOURCE", "VANTEL_TILE_URL",
-        "VANTEL_DENSITY", "VANTEL_TOUR", "VANTEL_DIRECTORY"};
+        "VANTEL_DENSITY", "VANTEL_TOUR", "VANTEL_DIRECTORY", "--help", "--version"};
     for (const QString& name : names)
         QVERIFY2(usage.contains(name), qPrintable(name));
+}
+
+void TestSettings::helpAndVersionAreAskedFor_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("help");
+    QTest::addColumn<bool>("version");
+
+    QTest::newRow("nothing asked") << QStringList {"--tour", "shots"} << false << false;
+    QTest::newRow("--help") << QStringList {"--help"} << true << false;
+    QTest::newRow("-h") << QStringList {"-h"} << true << false;
+    QTest::newRow("--version") << QStringList {"--version"} << false << true;
+    QTest::newRow("--help among other options")
+        << QStringList {"--data-dir", "/tmp/v", "--help"} << true << false;
+}
+
+void TestSettings::helpAndVersionAreAskedFor()
+{
+    QFETCH(QStringList, options);
+    QFETCH(bool, help);
+    QFETCH(bool, version);
+
+    const Settings settings = Settings::fromArguments(commandLine(options), QProcessEnvironment());
+    QCOMPARE(settings.helpAsked, help);
+    QCOMPARE(settings.versionAsked, version);
+}
+
+void TestSettings::programAnswers_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errors");
+
+    QTest::newRow("--help prints the usage and quits")
+        << QStringList {"--help"} << 0 << "Usage: vantel [options]"
+        << "";
+    QTest::newRow("--version prints the version and quits")
+        << QStringList {"--version"} << 0 << QStringLiteral("Vantel " VANTEL_VERSION "\n") << "";
+    QTest::newRow("a bad option is named before the usage")
+        << QStringList {"--colour", "red"} << 2 << ""
+        << "vantel: unknown option --colour";
+    QTest::newRow("a bad value is named before the usage")
+        << QStringList {"--density=high"} << 2 << ""
+        << "vantel: --density needs a positive number of dots per inch, not \"high\"";
+}
+
+void TestSettings::programAnswers()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errors);
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VANTEL_APP), options);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    if (output.isEmpty())
+        QCOMPARE(out, QString());
+    else
+        QVERIFY2(out.startsWith(output), qPrintable(out));
+    if (errors.isEmpty())
+        QCOMPARE(err, QString());
+    else
+        QVERIFY2(err.startsWith(errors) && err.contains(QStringLiteral("Usage: vantel")),
+            qPrintable(err));
 }
 
 QTEST_MAIN(TestSettings)

@@ -67,8 +67,8 @@ private Q_SLOTS:
             QCOMPARE(shell->selectedIndex(), 0);
         }
         // Content taps pass the lock.
-        QTest::mouseClick(
-            listView()->findChild<TapIcon*>(QStringLiteral("searchButton")), Qt::LeftButton);
+        QTest::mouseClick(listView()->findChild<QAbstractButton*>(QStringLiteral("searchButton")),
+            Qt::LeftButton);
         QCOMPARE(shell->navigator(0)->length(), 2);
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
         QCOMPARE(shell->navigator(0)->length(), 1);
@@ -157,7 +157,7 @@ private Q_SLOTS:
         QPointer<View> list = listView();
         QVERIFY(list->keepAlive());
         QTest::mouseClick(
-            list->findChild<TapIcon*>(QStringLiteral("searchButton")), Qt::LeftButton);
+            list->findChild<QAbstractButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
         QCOMPARE(shell->navigator(0)->length(), 2);
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -180,7 +180,7 @@ private Q_SLOTS:
             alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
         QPointer<View> first = listView();
         QTest::mouseClick(
-            first->findChild<TapIcon*>(QStringLiteral("searchButton")), Qt::LeftButton);
+            first->findChild<QAbstractButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
         QTRY_VERIFY(!first);
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
         QVERIFY(listView());

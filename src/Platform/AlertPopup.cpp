@@ -1,10 +1,13 @@
 #include "Platform/AlertPopup.h"
 
+#include "Platform/BackKeys.h"
 #include "Platform/Density.h"
+#include "Platform/LinkOpener.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -60,6 +63,22 @@ AlertPopup::AlertPopup(QWidget* owner)
     layout->addStretch();
     layout->addWidget(card, 0, Qt::AlignHCenter);
     layout->addStretch();
+}
+
+AlertPopup* AlertPopup::openOver(const QWidget* window)
+{
+    const QList<AlertPopup*> alerts = window->findChildren<AlertPopup*>();
+    const auto open = std::find_if(
+        alerts.cbegin(), alerts.cend(), [](const AlertPopup* alert) { return alert->isOpen(); });
+    return open == alerts.cend() ? nullptr : *open;
+}
+
+void AlertPopup::reportUnopenedLinks()
+{
+    connect(LinkOpener::instance(), &LinkOpener::unopened, this, [this](const QString& link) {
+        if (owner->isVisible())
+            showMessage(LinkOpener::missingHandlerMessage(link));
+    });
 }
 
 void AlertPopup::showMessage(const QString& message)
@@ -131,6 +150,8 @@ bool AlertPopup::isInput(const QEvent* event)
     case QEvent::TouchEnd:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
+        // The back keys pass on to the window's own handling, which closes the alert.
+        return !BackKeys::isBackKey(static_cast<const QKeyEvent*>(event));
     case QEvent::ContextMenu:
         return true;
     default:

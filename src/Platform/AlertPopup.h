@@ -14,7 +14,13 @@ class AlertPopup : public QWidget
 public:
     explicit AlertPopup(QWidget* owner);
 
+    // The open alert over window, or null.
+    static AlertPopup* openOver(const QWidget* window);
+
     void showMessage(const QString& message);
+    // Shows the missing-application message for every link that could not be opened while the
+    // owner is on screen.
+    void reportUnopenedLinks();
     void closeTitleWindow();
     bool isOpen() const { return !isHidden(); }
     QString message() const;

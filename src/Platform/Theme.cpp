@@ -8,8 +8,8 @@
 #include <QStyleFactory>
 
 namespace {
-// %1 title size, %2 touch target, %3 small gap, %4 corner radius, %5 gap, %6 tab height,
-// %7 scroll bar width, %8 row title size.
+// %1 title size, %2 touch target, %3 small gap, %4 corner radius, %5 gap, %6 scroll bar width,
+// %7 row title size.
 const char* const sheet = R"(
 View { background: #f4f6f8; }
 #viewTitleBar { background: #0b6670; border: none; }
@@ -22,11 +22,9 @@ QPushButton {
 }
 QPushButton:pressed { background: #0b6670; }
 QPushButton:disabled { background: #b8c4d0; color: #f4f6f8; }
-QTabBar::tab {
-    min-height: %6px; min-width: %2px; padding: 0 %5px;
-    background: #ffffff; border-top: 1px solid #d5dbe1; color: #52606d;
-}
-QTabBar::tab:selected { color: #0b6670; border-top: 3px solid #0e7c86; }
+TitleButton { background: transparent; border: none; border-radius: %4px; }
+TitleButton:pressed { background: rgba(255, 255, 255, 64); }
+#emptyState { color: #52606d; padding: %5px; }
 QLineEdit, QTextEdit, QPlainTextEdit {
     min-height: %2px; padding: 0 %3px; background: #ffffff;
     border: 1px solid #c3ccd5; border-radius: %4px;
@@ -34,12 +32,12 @@ QLineEdit, QTextEdit, QPlainTextEdit {
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: #0e7c86; }
 #viewTitleBar QLabel { color: #ffffff; }
 #nameBoxDropDown { background: #ffffff; border: 1px solid #c3ccd5; }
-QScrollBar:vertical { width: %7px; background: transparent; margin: 0; }
+QScrollBar:vertical { width: %6px; background: transparent; margin: 0; }
 QScrollBar::handle:vertical { background: #b8c4d0; border-radius: %3px; min-height: %2px; }
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 RowWidget { background: #ffffff; }
-QLabel[role="rowTitle"] { font-size: %8px; font-weight: 600; color: #102a43; }
+QLabel[role="rowTitle"] { font-size: %7px; font-weight: 600; color: #102a43; }
 QLabel[role="rowDetail"] { color: #52606d; }
 QWidget[role="separator"] { background: #e1e6eb; }
 #infoCard { background: #ffffff; border-radius: %4px; }
@@ -66,6 +64,7 @@ void Theme::apply(QApplication& app)
     palette.setColor(QPalette::Text, QColor(0x1f, 0x29, 0x33));
     palette.setColor(QPalette::WindowText, QColor(0x1f, 0x29, 0x33));
     palette.setColor(QPalette::Highlight, QColor(0x0e, 0x7c, 0x86));
+    palette.setColor(QPalette::Mid, QColor(0xd5, 0xdb, 0xe1));
     palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
     app.setPalette(palette);
 
@@ -79,7 +78,6 @@ void Theme::apply(QApplication& app)
                           .arg(Density::px(4))
                           .arg(Density::px(8))
                           .arg(Density::px(16))
-                          .arg(Density::px(56))
                           .arg(Density::px(6))
                           .arg(Density::px(18)));
 }

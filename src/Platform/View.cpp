@@ -33,6 +33,8 @@ View::View(QWidget* parent)
     titleLabel->setObjectName(QStringLiteral("viewTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setTextFormat(Qt::PlainText);
+    // A long title must not hold the window wider than a phone held upright.
+    titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(titleLabel, 1);
 
     titleArea = new QHBoxLayout;

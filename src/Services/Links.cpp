@@ -61,9 +61,15 @@ QString Links::contactTelephone()
 QString Links::directions(
     double fromLatitude, double fromLongitude, double toLatitude, double toLongitude)
 {
-    return QString::fromUtf8(BuildSettings::directionsUrl) + QStringLiteral("/maps?saddr=")
-        + numberText(fromLatitude) + QLatin1Char(',') + numberText(fromLongitude)
-        + QStringLiteral("&daddr=") + numberText(toLatitude) + QLatin1Char(',')
+    // Before the first fix "saddr=NaN,NaN" would give the directions page nothing to route
+    // from; without saddr it starts from the device's own position.
+    QString start;
+    if (!std::isnan(fromLatitude) && !std::isnan(fromLongitude)) {
+        start = QStringLiteral("saddr=") + numberText(fromLatitude) + QLatin1Char(',')
+            + numberText(fromLongitude) + QLatin1Char('&');
+    }
+    return QString::fromUtf8(BuildSettings::directionsUrl) + QStringLiteral("/maps?") + start
+        + QStringLiteral("daddr=") + numberText(toLatitude) + QLatin1Char(',')
         + numberText(toLongitude);
 }
 

@@ -14,6 +14,7 @@ public:
     // "tel:" with the given number, or bare "tel:" for an empty dialler.
     static QString telephone(const QString& number = {});
     static QString contactTelephone();
+    // Without a known start (either coordinate NaN) the link names only the destination.
     static QString directions(
         double fromLatitude, double fromLongitude, double toLatitude, double toLongitude);
     // Each parameter value is percent-encoded so that no name can add or cut parameters.

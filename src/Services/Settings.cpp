@@ -2,8 +2,8 @@
 
 #include "Platform/LocationSensor.h"
 
+#include <QCommandLineParser>
 #include <cmath>
-#include <map>
 #include <stdexcept>
 
 namespace {
@@ -35,65 +35,97 @@ struct Option
 {
     QString name;
     QString variable;
+    QString valueName;
+    QString description;
     void (*apply)(Settings& settings, const QString& value, const QString& origin);
 };
 
 const Option options[] = {
-    {QStringLiteral("--data-dir"), QStringLiteral("VANTEL_DATA_DIR"),
+    {QStringLiteral("data-dir"), QStringLiteral("VANTEL_DATA_DIR"), QStringLiteral("DIR"),
+        QStringLiteral("keep the database in DIR (default: the app-data location)"),
         [](Settings& settings, const QString& value, const QString&) { settings.dataDir = value; }},
-    {QStringLiteral("--position-source"), QStringLiteral("VANTEL_POSITION_SOURCE"),
+    {QStringLiteral("position-source"), QStringLiteral("VANTEL_POSITION_SOURCE"),
+        QStringLiteral("SRC"), QStringLiteral("system, none, muted or nmea:FILE (default: system)"),
         setPositionSource},
-    {QStringLiteral("--tile-url"), QStringLiteral("VANTEL_TILE_URL"),
+    {QStringLiteral("tile-url"), QStringLiteral("VANTEL_TILE_URL"), QStringLiteral("URL"),
+        QStringLiteral("map tile URL template with {z}, {x} and {y}"),
         [](Settings& settings, const QString& value, const QString&) { settings.tileUrl = value; }},
-    {QStringLiteral("--density"), QStringLiteral("VANTEL_DENSITY"), setDensity},
-    {QStringLiteral("--tour"), QStringLiteral("VANTEL_TOUR"),
+    {QStringLiteral("density"), QStringLiteral("VANTEL_DENSITY"), QStringLiteral("DPI"),
+        QStringLiteral("screen density to lay out for, in dots per inch"), setDensity},
+    {QStringLiteral("tour"), QStringLiteral("VANTEL_TOUR"), QStringLiteral("DIR"),
+        QStringLiteral("show every screen offscreen, one screenshot each into DIR"),
         [](Settings& settings, const QString& value, const QString&) { settings.tourDir = value; }},
-    {QStringLiteral("--directory"), QStringLiteral("VANTEL_DIRECTORY"),
+    {QStringLiteral("directory"), QStringLiteral("VANTEL_DIRECTORY"), QStringLiteral("FILE"),
+        QStringLiteral("hospital directory to import on the first start"),
         [](Settings& settings, const QString& value, const QString&) {
             settings.directoryFile = value;
         }},
 };
 
-const Option* optionNamed(const QString& name)
+const QString helpName = QStringLiteral("help");
+const QString versionName = QStringLiteral("version");
+
+const QString environmentNote = QStringLiteral(
+    "Each option may also be written --option=value, or set in the environment as\n"
+    "VANTEL_DATA_DIR, VANTEL_POSITION_SOURCE, VANTEL_TILE_URL, VANTEL_DENSITY, VANTEL_TOUR\n"
+    "and VANTEL_DIRECTORY; the command line wins.");
+
+// Help and version options of our own: Qt's would add --help-all, which lists Qt's internal
+// options, and -v.
+void addOptions(QCommandLineParser& parser)
 {
-    for (const Option& option : options) {
-        if (option.name == name)
-            return &option;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    for (const Option& option : options)
+        parser.addOption(QCommandLineOption(option.name, option.description, option.valueName));
+    parser.addOption(QCommandLineOption(
+        {QStringLiteral("h"), helpName}, QStringLiteral("show this help and quit")));
+    parser.addOption(QCommandLineOption(versionName, QStringLiteral("show the version and quit")));
+}
+
+// The argument, as the user wrote it, in which the parser found the unknown option name (a
+// single dash gives one name per letter).
+QString writtenAs(const QStringList& arguments, const QString& name)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString written = arguments.at(i).section(QLatin1Char('='), 0, 0);
+        const bool found = written.startsWith(QLatin1String("--"))
+            ? written.mid(2) == name
+            : written.startsWith(QLatin1Char('-')) && written.mid(1).startsWith(name);
+        if (found)
+            return written;
     }
-    return nullptr;
+    return QLatin1String("--") + name;
 }
 } // namespace
 
 Settings Settings::fromArguments(
     const QStringList& arguments, const QProcessEnvironment& environment)
 {
-    // The first argument is the program itself; a repeated option keeps its last value.
-    std::map<const Option*, QString> given;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (!argument.startsWith(QLatin1String("--")))
-            fail(QStringLiteral("unexpected argument \"%1\"").arg(argument));
-        const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        const QString name = equals < 0 ? argument : argument.left(equals);
-        const Option* option = optionNamed(name);
-        if (!option)
-            fail(QStringLiteral("unknown option %1").arg(name));
-        QString value;
-        if (equals >= 0)
-            value = argument.mid(equals + 1);
-        else if (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("--")))
-            value = arguments.at(++i);
-        if (value.isEmpty())
-            fail(QStringLiteral("option %1 needs a value").arg(name));
-        given[option] = value;
+    QCommandLineParser parser;
+    addOptions(parser);
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            fail(QStringLiteral("unknown option %1").arg(writtenAs(arguments, unknown.first())));
+        fail(parser.errorText());
     }
-
-    // The environment only fills what the command line leaves out.
-    Settings settings;
     for (const Option& option : options) {
-        if (const auto found = given.find(&option); found != given.end()) {
-            option.apply(settings, found->second, option.name);
+        // The parser takes whatever follows an option as its value, even the next option.
+        const QString value = parser.value(option.name);
+        if (parser.isSet(option.name) && (value.isEmpty() || value.startsWith(QLatin1String("--"))))
+            fail(QStringLiteral("option --%1 needs a value").arg(option.name));
+    }
+    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
+        fail(QStringLiteral("unexpected argument \"%1\"").arg(stray.first()));
+
+    Settings settings;
+    settings.helpAsked = parser.isSet(helpName);
+    settings.versionAsked = parser.isSet(versionName);
+    for (const Option& option : options) {
+        if (parser.isSet(option.name)) {
+            option.apply(settings, parser.value(option.name), QLatin1String("--") + option.name);
         } else if (const QString value = environment.value(option.variable); !value.isEmpty()) {
+            // The environment only fills what the command line leaves out.
             option.apply(settings, value, option.variable);
         }
     }
@@ -102,15 +134,18 @@ Settings Settings::fromArguments(
 
 QString Settings::usage()
 {
-    return QStringLiteral(
-        "Usage: vantel [options]\n"
-        "  --data-dir DIR          keep the database in DIR (default: the app-data location)\n"
-        "  --position-source SRC   system, none, muted or nmea:FILE (default: system)\n"
-        "  --tile-url URL          map tile URL template with {z}, {x} and {y}\n"
-        "  --density DPI           screen density to lay out for, in dots per inch\n"
-        "  --tour DIR              show every screen offscreen, one screenshot each into DIR\n"
-        "  --directory FILE        hospital directory to import on the first start\n"
-        "Each option may also be written --option=value, or set in the environment as\n"
-        "VANTEL_DATA_DIR, VANTEL_POSITION_SOURCE, VANTEL_TILE_URL, VANTEL_DENSITY, VANTEL_TOUR\n"
-        "and VANTEL_DIRECTORY; the command line wins.");
+    QCommandLineParser parser;
+    addOptions(parser);
+    parser.setApplicationDescription(
+        QStringLiteral("Vantel finds the hospitals near you on a touch tablet."));
+    QString text = parser.helpText();
+    // The parser names the program by the path it was started with.
+    const qsizetype endOfUsage = text.indexOf(QLatin1Char('\n'));
+    text.replace(0, endOfUsage, QStringLiteral("Usage: vantel [options]"));
+    return text + QLatin1Char('\n') + environmentNote;
+}
+
+QString Settings::versionText()
+{
+    return QStringLiteral("Vantel %1").arg(QStringLiteral(VANTEL_VERSION));
 }

@@ -14,10 +14,15 @@ struct Settings
     std::optional<double> density; // --density, VANTEL_DENSITY
     QString tourDir; // --tour, VANTEL_TOUR
     QString directoryFile = QStringLiteral(":/Assets/data.xml"); // --directory, VANTEL_DIRECTORY
+    // --help and --version ask for their text instead of a run.
+    bool helpAsked = false;
+    bool versionAsked = false;
 
     // Command-line options win over the environment. Throws std::invalid_argument with a
     // message for the user on a bad option.
     static Settings fromArguments(
         const QStringList& arguments, const QProcessEnvironment& environment);
     static QString usage();
+    // "Vantel 0.1.0", for --version.
+    static QString versionText();
 };

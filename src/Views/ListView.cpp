@@ -5,8 +5,8 @@
 #include "Platform/Density.h"
 #include "Platform/LocationSensor.h"
 #include "Platform/RowList.h"
-#include "Platform/TapIcon.h"
 #include "Platform/TextFileLoader.h"
+#include "Platform/TitleButton.h"
 #include "Platform/ViewNavigator.h"
 #include "Services/XmlLoaderParser.h"
 #include "Vantel.h"
@@ -14,6 +14,7 @@
 #include "Views/ListItem.h"
 #include "Views/SearchView.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,6 +23,15 @@ constexpr double fallbackLongitude = 77.594563;
 constexpr int startDelayMs = 500;
 constexpr int updateIntervalMs = 300000;
 const QString listTitle = QStringLiteral("Hospitals");
+const QString searchButtonName = QStringLiteral("Search hospitals by name");
+// Shown on the empty list, below the spec's alerts, so that the screen says why it is empty.
+const QString locationOffLine = QStringLiteral(
+    "Location access is off. Turn on location for Vantel in the device's settings; the "
+    "hospitals near you appear as soon as a position arrives.");
+const QString nothingInRangeLine = QStringLiteral(
+    "No hospital lies within %1 km. To look further, raise the search radius in the Settings "
+    "tab.");
+const QString emptyDirectoryLine = QStringLiteral("The hospital directory holds no hospitals.");
 } // namespace
 
 void ListView::resetForTests()
@@ -48,9 +58,10 @@ ListView::ListView(LocationSensor* sensor, QString directoryFile, QWidget* paren
 {
     setTitle(listTitle);
 
-    auto* searchButton = new TapIcon(QStringLiteral(":/Assets/search.png"), QSize(40, 40), this);
+    auto* searchButton
+        = new TitleButton(QStringLiteral(":/Assets/search.png"), searchButtonName, this);
     searchButton->setObjectName(QStringLiteral("searchButton"));
-    connect(searchButton, &TapIcon::tapped, this, &ListView::searchPushView);
+    connect(searchButton, &TitleButton::clicked, this, &ListView::searchPushView);
     setActionContent({searchButton});
 
     busyIndicator = new BusyIndicator(this);
@@ -60,10 +71,18 @@ ListView::ListView(LocationSensor* sensor, QString directoryFile, QWidget* paren
     list->setRowFactory(&ListItem::newInstance);
     list->setRowHeight(Density::px(ListItem::rowHeightUnits));
     connect(list, &RowList::rowTapped, this, &ListView::list_clickHandler);
+    emptyState = new QLabel(this);
+    emptyState->setObjectName(QStringLiteral("emptyState"));
+    emptyState->setTextFormat(Qt::PlainText);
+    emptyState->setWordWrap(true);
+    emptyState->setAlignment(Qt::AlignCenter);
+    emptyState->hide();
     contentLayout()->addWidget(busyIndicator, 0, Qt::AlignHCenter);
+    contentLayout()->addWidget(emptyState);
     contentLayout()->addWidget(list, 1);
 
     alert = new AlertPopup(this);
+    alert->reportUnopenedLinks();
 
     timer.setInterval(startDelayMs);
     connect(&timer, &QTimer::timeout, this, &ListView::loadList);
@@ -163,6 +182,12 @@ void ListView::alertView(const QString& message)
     alert->showMessage(message);
 }
 
+void ListView::showEmptyState(const QString& line)
+{
+    emptyState->setText(line);
+    emptyState->setVisible(!line.isEmpty());
+}
+
 void ListView::geoLocationProvider()
 {
     const int radius = dbObj.usrRadius();
@@ -177,6 +202,7 @@ void ListView::geoLocationProvider()
             gpsStatus = false;
             busyIndicator->hide();
             alertView(geoStr);
+            showEmptyState(locationOffLine);
             return;
         }
     } else {
@@ -210,6 +236,12 @@ void ListView::distCal()
     listArray = std::move(inRange);
     list->setRows(
         int(listArray.size()), [](int index) { return QVariant::fromValue(listArray.at(index)); });
+    if (!listArray.isEmpty())
+        showEmptyState({});
+    else if (array.isEmpty())
+        showEmptyState(emptyDirectoryLine);
+    else
+        showEmptyState(nothingInRangeLine.arg(DistanceCalculator::disRadius));
     busyIndicator->hide();
     Vantel::sts = true;
 }

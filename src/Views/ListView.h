@@ -16,6 +16,7 @@
 class AlertPopup;
 class BusyIndicator;
 class LocationSensor;
+class QLabel;
 class RowList;
 class TextFileLoader;
 class XmlLoaderParser;
@@ -79,10 +80,13 @@ public:
 
 private:
     void readDirectory();
+    // The line on the empty list that says why it is empty; an empty line hides it.
+    void showEmptyState(const QString& line);
     void failStartUp(const QString& message);
 
     LocationSensor* sensor;
     QString directoryFile;
     AlertPopup* alert = nullptr;
+    QLabel* emptyState = nullptr;
     bool firstRunPending = false;
 };
