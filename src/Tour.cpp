@@ -5,16 +5,19 @@
 #include "Platform/RowList.h"
 #include "Platform/TapIcon.h"
 #include "Platform/ViewNavigator.h"
+#include "Services/UserProfileView.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
 #include "Views/FavView.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
 #include "Views/OffersPane.h"
+#include "Views/PrefView.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -63,6 +66,8 @@ Tour::Tour(Vantel& shell, QString directory, QObject* parent)
         {QStringLiteral("favourites-empty"),
             [this](Done done) { showFavouritesEmpty(std::move(done)); }},
         {QStringLiteral("favourites"), [this](Done done) { showFavourites(std::move(done)); }},
+        {QStringLiteral("settings"), [this](Done done) { showSettings(std::move(done)); }},
+        {QStringLiteral("settings-more"), [this](Done done) { showSettingsMore(std::move(done)); }},
     };
 }
 
@@ -199,6 +204,33 @@ void Tour::showFavourites(Done done)
                 done, QStringLiteral("the starred hospital was not listed"));
         },
         QStringLiteral("the detail screen's star did not come up"));
+}
+
+void Tour::showSettings(Done done)
+{
+    shell.setSelectedIndex(Vantel::settingsTab);
+    ViewNavigator* nav = shell.navigator(Vantel::settingsTab);
+    // A turn of the event loop first, so that the new form is laid out when it is shot.
+    QTimer::singleShot(0, this, [this, nav, done = std::move(done)] {
+        waitFor([nav] { return qobject_cast<PrefView*>(nav->activeView()) != nullptr; }, done,
+            QStringLiteral("the settings screen did not come up"));
+    });
+}
+
+void Tour::showSettingsMore(Done done)
+{
+    auto* settings = qobject_cast<PrefView*>(shell.navigator(Vantel::settingsTab)->activeView());
+    if (!settings) {
+        done(false, QStringLiteral("the settings screen is gone"));
+        return;
+    }
+    UserProfileView* form = settings->userProfile;
+    form->MORE_clickHandler();
+    form->MORE_textinput1->setText(QStringLiteral("Blood group"));
+    form->MORE_textinput2->setText(QStringLiteral("O+"));
+    // done takes the shot at once; the pop-up then closes unconfirmed, storing nothing.
+    done(true, {});
+    form->closeMorePopup();
 }
 
 void Tour::shoot(const QString& screen)
