@@ -1,0 +1,250 @@
+#include "Services/XmlEntrySplitter.h"
+
+#include <cstring>
+
+namespace {
+// The parser's own words, so that a broken file reads the same wherever it breaks.
+const char* const noRoot = "No document element found";
+const char* const mismatch = "Start-end tags mismatch";
+const char* const badStartTag = "Error parsing start element tag";
+const char* const badEndTag = "Error parsing end element tag";
+const char* const badTagType = "Could not determine tag type";
+const char* const badComment = "Error parsing comment";
+const char* const badCdata = "Error parsing CDATA section";
+const char* const badInstruction = "Error parsing document declaration/processing instruction";
+const char* const badDoctype = "Error parsing document type declaration";
+const char* const badAttribute = "Error parsing attribute value";
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool endsName(char c)
+{
+    return c == '\0' || isSpace(c) || c == '/' || c == '>' || c == '<' || c == '=';
+}
+} // namespace
+
+XmlEntrySplitter::XmlEntrySplitter(QByteArrayView text)
+    : text(text)
+{
+    if (text.isEmpty())
+        throw Malformed(noRoot, 0);
+    if (startsWith(0, "\xef\xbb\xbf"))
+        position = 3;
+    // Text before the root is ignored, as the parser ignores it.
+    for (;;) {
+        const char* found = static_cast<const char*>(
+            std::memchr(text.data() + position, '<', std::size_t(text.size() - position)));
+        if (!found)
+            throw Malformed(noRoot, text.size());
+        const qsizetype index = found - text.data();
+        if (startsWith(index, "<!DOCTYPE")) {
+            position = pastDoctype(index);
+            continue;
+        }
+        const qsizetype skipped = pastSkipped(index);
+        if (skipped != index) {
+            position = skipped;
+            continue;
+        }
+        if (at(index + 1) == '/')
+            throw Malformed(mismatch, index);
+        if (at(index + 1) == '!')
+            throw Malformed(badTagType, index);
+        const qsizetype nameEnd = pastName(index + 1);
+        if (nameEnd == index + 1)
+            throw Malformed(badStartTag, index);
+        root = text.sliced(index + 1, nameEnd - index - 1);
+        bool empty = false;
+        position = pastTag(nameEnd, empty);
+        if (empty) {
+            finished = true;
+            checkEpilog();
+        }
+        return;
+    }
+}
+
+bool XmlEntrySplitter::startsWith(qsizetype index, const char* prefix) const
+{
+    const auto length = qsizetype(std::strlen(prefix));
+    return index + length <= text.size() && std::memcmp(text.data() + index, prefix, length) == 0;
+}
+
+qsizetype XmlEntrySplitter::pastNext(qsizetype from, const char* needle, const char* problem) const
+{
+    const QByteArrayView rest = text.sliced(std::min(from, text.size()));
+    const qsizetype found = rest.indexOf(QByteArrayView(needle));
+    if (found < 0)
+        throw Malformed(problem, text.size());
+    return from + found + qsizetype(std::strlen(needle));
+}
+
+qsizetype XmlEntrySplitter::pastName(qsizetype from) const
+{
+    qsizetype index = from;
+    while (index < text.size() && !endsName(text[index]))
+        ++index;
+    return index;
+}
+
+qsizetype XmlEntrySplitter::pastTag(qsizetype from, bool& empty) const
+{
+    for (qsizetype index = from; index < text.size(); ++index) {
+        const char c = text[index];
+        if (c == '"' || c == '\'') {
+            const char* close = static_cast<const char*>(
+                std::memchr(text.data() + index + 1, c, std::size_t(text.size() - index - 1)));
+            if (!close)
+                throw Malformed(badAttribute, index);
+            index = close - text.data();
+        } else if (c == '/' && at(index + 1) == '>') {
+            empty = true;
+            return index + 2;
+        } else if (c == '>') {
+            empty = false;
+            return index + 1;
+        } else if (c == '<') {
+            throw Malformed(badStartTag, index);
+        }
+    }
+    throw Malformed(badStartTag, text.size());
+}
+
+qsizetype XmlEntrySplitter::pastDoctype(qsizetype from) const
+{
+    int depth = 0;
+    for (qsizetype index = from + 1; index < text.size(); ++index) {
+        const char c = text[index];
+        if (c == '"' || c == '\'') {
+            const char* close = static_cast<const char*>(
+                std::memchr(text.data() + index + 1, c, std::size_t(text.size() - index - 1)));
+            if (!close)
+                break;
+            index = close - text.data();
+        } else if (c == '[') {
+            ++depth;
+        } else if (c == ']') {
+            --depth;
+        } else if (c == '>' && depth <= 0) {
+            return index + 1;
+        }
+    }
+    throw Malformed(badDoctype, from);
+}
+
+qsizetype XmlEntrySplitter::pastSkipped(qsizetype index) const
+{
+    if (startsWith(index, "<!--"))
+        return pastNext(index + 4, "-->", badComment);
+    if (startsWith(index, "<![CDATA["))
+        return pastNext(index + 9, "]]>", badCdata);
+    if (startsWith(index, "<?"))
+        return pastNext(index + 2, "?>", badInstruction);
+    return index;
+}
+
+qsizetype XmlEntrySplitter::pastEndTag(qsizetype index, QByteArrayView* name) const
+{
+    const qsizetype nameEnd = pastName(index + 2);
+    if (name)
+        *name = text.sliced(index + 2, nameEnd - index - 2);
+    qsizetype close = nameEnd;
+    while (close < text.size() && isSpace(text[close]))
+        ++close;
+    if (at(close) != '>')
+        throw Malformed(badEndTag, close);
+    return close + 1;
+}
+
+qsizetype XmlEntrySplitter::pastElement(qsizetype begin) const
+{
+    int depth = 0;
+    qsizetype index = begin;
+    for (;;) {
+        if (index != begin) {
+            const char* found = static_cast<const char*>(
+                std::memchr(text.data() + index, '<', std::size_t(text.size() - index)));
+            if (!found)
+                throw Malformed(mismatch, text.size());
+            index = found - text.data();
+        }
+        const qsizetype skipped = pastSkipped(index);
+        if (skipped != index) {
+            index = skipped;
+            continue;
+        }
+        if (at(index + 1) == '/') {
+            index = pastEndTag(index, nullptr);
+            if (--depth == 0)
+                return index;
+            continue;
+        }
+        if (at(index + 1) == '!')
+            throw Malformed(badTagType, index);
+        const qsizetype nameEnd = pastName(index + 1);
+        if (nameEnd == index + 1)
+            throw Malformed(badStartTag, index);
+        bool empty = false;
+        index = pastTag(nameEnd, empty);
+        if (!empty)
+            ++depth;
+        else if (depth == 0)
+            return index;
+    }
+}
+
+QByteArrayView XmlEntrySplitter::nextChild()
+{
+    while (!finished) {
+        const char* found = static_cast<const char*>(
+            std::memchr(text.data() + position, '<', std::size_t(text.size() - position)));
+        if (!found)
+            throw Malformed(mismatch, text.size());
+        const qsizetype index = found - text.data();
+        const qsizetype skipped = pastSkipped(index);
+        if (skipped != index) {
+            position = skipped;
+            continue;
+        }
+        if (at(index + 1) == '/') {
+            QByteArrayView name;
+            position = pastEndTag(index, &name);
+            if (name != root)
+                throw Malformed(mismatch, index);
+            finished = true;
+            checkEpilog();
+            break;
+        }
+        if (at(index + 1) == '!')
+            throw Malformed(badTagType, index);
+        position = pastElement(index);
+        return text.sliced(index, position - index);
+    }
+    return {};
+}
+
+// After the root the parser still reads whole elements, comments and instructions, and
+// refuses a stray end tag.
+void XmlEntrySplitter::checkEpilog()
+{
+    for (;;) {
+        const char* found = static_cast<const char*>(
+            std::memchr(text.data() + position, '<', std::size_t(text.size() - position)));
+        if (!found)
+            return;
+        const qsizetype index = found - text.data();
+        const qsizetype skipped = pastSkipped(index);
+        if (skipped != index) {
+            position = skipped;
+            continue;
+        }
+        if (at(index + 1) == '/')
+            throw Malformed(mismatch, index);
+        if (at(index + 1) == '!')
+            throw Malformed(badTagType, index);
+        position = pastElement(index);
+    }
+}
