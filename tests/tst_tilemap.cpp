@@ -203,6 +203,7 @@ private Q_SLOTS:
     void zoomedInViewShowsTheLevelAboveUntilItsTilesCome();
     void deadServerLeavesTheMapUsable();
     void unreachableServerIsNotStormedAndTilesComeBack();
+    void serverAwayShowsTheTilesKeptBefore();
 
     void markerTapHandsBackItsKey();
     void rolloverTapCountsAsMarkerTap();
@@ -568,6 +569,25 @@ void TestTileMap::unreachableServerIsNotStormedAndTilesComeBack()
     QTRY_VERIFY(!map->tilesPending());
     const QImage picture = map->grab().toImage();
     QVERIFY(near(picture.pixel(mapWidth / 2, mapHeight / 4), tileColour));
+}
+
+void TestTileMap::serverAwayShowsTheTilesKeptBefore()
+{
+    TileServer server;
+    // Tiles that must be asked again each time, so that the second map does ask.
+    server.cacheControl = "no-cache";
+    {
+        const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+        QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+        QVERIFY(settled.wait());
+    }
+    const qsizetype first = server.paths.size();
+    server.mode = TileServer::Mode::Unavailable;
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QTRY_VERIFY(!map->tilesPending());
+    QVERIFY(server.paths.size() > first);
+    QVERIFY(map->tilesShown());
+    QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
 }
 
 void TestTileMap::markerTapHandsBackItsKey()
