@@ -19,6 +19,7 @@ private Q_SLOTS:
     void missingFileCompletesWithAnError();
     void destroyedLoaderIsNotTouched_data();
     void destroyedLoaderIsNotTouched();
+    void takenTextLeavesTheLoaderEmpty();
 };
 
 void TestTextFileLoader::loadsWithoutBlockingAndCompletesOnItsThread_data()
@@ -111,6 +112,22 @@ void TestTextFileLoader::destroyedLoaderIsNotTouched()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QVERIFY(!completed);
+}
+
+// The importer takes the text over, so that a large directory is not held twice.
+void TestTextFileLoader::takenTextLeavesTheLoaderEmpty()
+{
+    QFile asset(QStringLiteral(":/Assets/data.xml"));
+    QVERIFY(asset.open(QIODevice::ReadOnly));
+    const QByteArray expected = asset.readAll();
+
+    TextFileLoader loader;
+    QSignalSpy completed(&loader, &TextFileLoader::completed);
+    loader.load(asset.fileName());
+    QVERIFY(completed.wait());
+    QCOMPARE(loader.takeData(), expected);
+    QVERIFY(loader.data().isEmpty());
+    QVERIFY(loader.takeData().isEmpty());
 }
 
 QTEST_MAIN(TestTextFileLoader)

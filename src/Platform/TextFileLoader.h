@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <utility>
 
 // Loads a file (a resource path or a file on disk) off the UI thread and reports completion on
 // the thread that started it.
@@ -18,6 +19,8 @@ public:
     bool ok() const { return errorText.isEmpty(); }
     QString errorString() const { return errorText; }
     const QByteArray& data() const { return text; }
+    // Hands the loaded text over, leaving the loader empty: a large file is then held once.
+    QByteArray takeData() { return std::exchange(text, {}); }
 
 Q_SIGNALS:
     void completed(TextFileLoader* loader);
