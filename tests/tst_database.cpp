@@ -139,7 +139,7 @@ private Q_SLOTS:
 
     void droppedSetUpIsRunAgain();
     void killedSetUpIsRunAgain();
-    void leftoverFilesAreReplaced();
+    void junkFileIsDamagedAndKept();
     void unmarkedFileIsUnfinished();
     void lockedDatabaseIsNeverTakenForUnfinished();
     void abandonFirstRunRemovesTheFile();
@@ -690,19 +690,27 @@ void TestDataBase::killedSetUpIsRunAgain()
     QVERIFY(!QFileInfo::exists(dataDir->dbPath() + QStringLiteral("-journal")));
 }
 
-void TestDataBase::leftoverFilesAreReplaced()
+// A file that is no database may be the user's data behind a damaged header: never set up over.
+void TestDataBase::junkFileIsDamagedAndKept()
 {
-    for (const QString& suffix : {QString(), QStringLiteral("-journal")}) {
-        QFile file(dataDir->dbPath() + suffix);
+    const QByteArray junk = "not a database at all";
+    {
+        QFile file(dataDir->dbPath());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("not a database at all");
+        file.write(junk);
     }
-    QVERIFY(!DataBase().dbFileState());
-    fullSetUp();
-    verifyCleanSetUp();
+    try {
+        DataBase().dbFileState();
+        QFAIL("a file that is no database passed for one");
+    } catch (const DataBaseError& error) {
+        QCOMPARE(error.cause(), DataBaseError::Cause::Damaged);
+    }
+    QFile file(dataDir->dbPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), junk);
 }
 
-// A file that holds tables but no finished set-up (a set-up run step by step, never marked).
+// A file that holds the tables but no seeded profile (a set-up run step by step).
 void TestDataBase::unmarkedFileIsUnfinished()
 {
     {
@@ -729,7 +737,12 @@ void TestDataBase::lockedDatabaseIsNeverTakenForUnfinished()
         QVERIFY(other.open());
         QSqlQuery lock(other);
         QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-        QVERIFY(DataBase().dbFileState());
+        try {
+            DataBase().dbFileState();
+            QFAIL("a busy file was read as if it were free");
+        } catch (const DataBaseError& error) {
+            QCOMPARE(error.cause(), DataBaseError::Cause::Busy);
+        }
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         other.close();
     }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Services/DataBase.h"
+#include "Services/DataBaseError.h"
 #include "Services/XmlLoaderParser.h"
 
 #include <QFile>
@@ -81,6 +82,10 @@ private Q_SLOTS:
     void facilityFlagsAlwaysSet_data();
     void facilityFlagsAlwaysSet();
     void commentsAndInstructionsAreSkipped();
+    void textIsJoinedAcrossComments_data();
+    void textIsJoinedAcrossComments();
+    void idBeyond64BitsIsADirectoryError_data();
+    void idBeyond64BitsIsADirectoryError();
     void missingElementsGiveEmptyTextAndZero();
     void whitespaceIsTrimmed();
 
@@ -264,6 +269,85 @@ void TestImport::commentsAndInstructionsAreSkipped()
         QStringList({QStringLiteral("First Hospital"), QStringLiteral("Second Hospital")}));
 }
 
+void TestImport::textIsJoinedAcrossComments_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<qint64>("phone");
+    QTest::addColumn<qint64>("rating");
+    QTest::addColumn<double>("latitude");
+    QTest::newRow("comment in a name, instruction in an address, comment inside a phone")
+        << qint64(1) << QStringLiteral("Sun & Moon Care")
+        << QStringLiteral("12 Main Road, Jayanagar") << qint64(8041230567) << qint64(4) << 0.0;
+    QTest::newRow("instruction before a name, two comments in an address, inside a latitude")
+        << qint64(2) << QStringLiteral("Lotus Grove") << QStringLiteral("Ring Road East")
+        << qint64(801) << qint64(0) << 12.9715;
+    QTest::newRow("CDATA piece in a name, elements holding only a comment")
+        << qint64(3) << QStringLiteral("Banyan Ridge Hospital") << QString() << qint64(0)
+        << qint64(0) << 0.0;
+}
+
+void TestImport::textIsJoinedAcrossComments()
+{
+    QFETCH(qint64, id);
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(qint64, phone);
+    QFETCH(qint64, rating);
+    QFETCH(double, latitude);
+    const HospitalEntry entry
+        = entryWithId(importFile(readFile(fixture(QStringLiteral("comments_inside.xml")))), id);
+    QCOMPARE(entry.id, id);
+    QCOMPARE(entry.name, name);
+    QCOMPARE(entry.address, address);
+    QCOMPARE(entry.phone, phone);
+    QCOMPARE(entry.rating, rating);
+    QCOMPARE(entry.latitude, latitude);
+}
+
+void TestImport::idBeyond64BitsIsADirectoryError_data()
+{
+    const auto entryWithIdText = [](const char* id) {
+        return QByteArray("<maintag><hospital><id>0</id><name>Real Id Zero</name></hospital>"
+                          "<hospital><id>")
+            + id + "</id><name>Overflow Clinic</name></hospital></maintag>";
+    };
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("id");
+    QTest::newRow("twenty digits")
+        << readFile(fixture(QStringLiteral("id_too_large.xml")))
+        << QStringLiteral("99999999999999999999");
+    QTest::newRow("one past the largest 64-bit number")
+        << entryWithIdText("9223372036854775808") << QStringLiteral("9223372036854775808");
+    QTest::newRow("below the smallest 64-bit number")
+        << entryWithIdText("-9999999999999999999") << QStringLiteral("-9999999999999999999");
+    QTest::newRow("exponent beyond 64 bits") << entryWithIdText("1e30") << QStringLiteral("1e30");
+}
+
+// As 0 the entry would clash with the real id 0, or quietly replace it.
+void TestImport::idBeyond64BitsIsADirectoryError()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, id);
+    {
+        DataBase db;
+        db.firstRunSetUp();
+        try {
+            XmlLoaderParser().processXML(text);
+            QFAIL("an id beyond 64 bits was accepted");
+        } catch (const XmlLoaderParser::DirectoryError& error) {
+            QCOMPARE(error.cause(), XmlLoaderParser::DirectoryError::Cause::Invalid);
+            const QString message = QString::fromStdString(error.what());
+            QVERIFY2(message.contains(QStringLiteral("Hospital 2")), error.what());
+            QVERIFY2(message.contains(QStringLiteral("Overflow Clinic")), error.what());
+            QVERIFY2(message.contains(id), error.what());
+        }
+        db.abandonFirstRun();
+    }
+    QVERIFY(!DataBase().dbFileState());
+}
+
 void TestImport::missingElementsGiveEmptyTextAndZero()
 {
     const QList<HospitalEntry> stored
@@ -352,8 +436,7 @@ void TestImport::interruptedImportIsRunAgain()
 
 void TestImport::importWithoutOpenDatabaseFails()
 {
-    QVERIFY_THROWS_EXCEPTION(
-        XmlLoaderParser::DirectoryError, XmlLoaderParser().processXML(shippedDirectory()));
+    QVERIFY_THROWS_EXCEPTION(DataBaseError, XmlLoaderParser().processXML(shippedDirectory()));
     QVERIFY(!QFileInfo::exists(dataDir->dbPath()));
 }
 

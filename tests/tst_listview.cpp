@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -74,17 +75,25 @@ private Q_SLOTS:
     void unreadableDirectoryIsReportedAndLeavesNothing_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("missing file") << QStringLiteral("/nonexistent/data.xml");
-        QTest::newRow("broken XML") << fixture(QStringLiteral("list_broken.xml"));
-        QTest::newRow("repeated id") << fixture(QStringLiteral("list_repeated_id.xml"));
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file")
+            << QStringLiteral("/nonexistent/data.xml") << ListView::directoryUnreadableMessage;
+        QTest::newRow("broken XML")
+            << fixture(QStringLiteral("list_broken.xml")) << ListView::directoryInvalidMessage;
+        QTest::newRow("repeated id") << fixture(QStringLiteral("list_repeated_id.xml"))
+                                     << ListView::directoryRepeatedIdMessage;
     }
     void unreadableDirectoryIsReportedAndLeavesNothing()
     {
         QFETCH(QString, file);
+        QFETCH(QString, message);
         {
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(QRegularExpression::escape(
+                    QStringLiteral("vantel: %1 (%2: ").arg(message, file))));
             ListView view(nullptr, file);
             QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), startTimeoutMs);
-            QCOMPARE(openAlertMessage(view), ListView::directoryErrorMessage);
+            QCOMPARE(openAlertMessage(view), message);
             QVERIFY(view.busyIndicator->isHidden());
             QVERIFY(!Vantel::sts);
             QVERIFY(!DataBase().dbFileState());

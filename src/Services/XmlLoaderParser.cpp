@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cmath>
+#include <optional>
 #include <pugixml.hpp>
 
 namespace {
@@ -15,46 +16,80 @@ namespace {
 const char* const rootName = "maintag";
 const char* const entryName = "hospital";
 
-// The element's text, without a copy: the document outlives every use.
-QByteArray rawText(const pugi::xml_node& entry, const char* element)
+// Text fields join the pieces around a skipped comment with a blank, numbers keep their digits
+// together.
+const char* const textGlue = " ";
+const char* const numberGlue = "";
+
+// The element's text: its text pieces, each trimmed by the parser, joined across the comments
+// and processing instructions the parser skipped between them. A single piece is not copied:
+// the document outlives every use.
+QByteArray rawText(const pugi::xml_node& entry, const char* element, const char* glue)
 {
-    const char* raw = entry.child(element).child_value();
-    return QByteArray::fromRawData(raw, qstrlen(raw));
+    const char* first = "";
+    QByteArray joined;
+    int pieces = 0;
+    for (const pugi::xml_node& child : entry.child(element).children()) {
+        if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
+            continue;
+        if (pieces == 0) {
+            first = child.value();
+        } else {
+            if (pieces == 1)
+                joined = first;
+            joined += glue;
+            joined += child.value();
+        }
+        ++pieces;
+    }
+    return pieces > 1 ? joined : QByteArray::fromRawData(first, qstrlen(first));
 }
 
 QString text(const pugi::xml_node& entry, const char* element)
 {
-    return QString::fromUtf8(rawText(entry, element));
+    return QString::fromUtf8(rawText(entry, element, textGlue));
 }
 
-// Decimal, so "0801" is 801 and not octal; a fraction is cut off; no number at all gives 0.
-qint64 wholeNumber(const pugi::xml_node& entry, const char* element)
+// Decimal, so "0801" is 801 and not octal; a fraction is cut off; no number at all gives 0;
+// no value for a number beyond 64 bits.
+std::optional<qint64> wholeNumber(const pugi::xml_node& entry, const char* element)
 {
-    const QByteArray digits = rawText(entry, element);
+    const QByteArray digits = rawText(entry, element, numberGlue);
     bool ok = false;
     const qint64 whole = digits.toLongLong(&ok, 10);
     if (ok)
         return whole;
     const double real = digits.toDouble(&ok);
-    if (!ok || !(std::fabs(real) < std::ldexp(1.0, 63)))
+    if (!ok || std::isnan(real))
         return 0;
+    if (!(std::fabs(real) < std::ldexp(1.0, 63)))
+        return std::nullopt;
     return static_cast<qint64>(real);
 }
 
 double realNumber(const pugi::xml_node& entry, const char* element)
 {
     bool ok = false;
-    const double real = rawText(entry, element).toDouble(&ok);
+    const double real = rawText(entry, element, numberGlue).toDouble(&ok);
     return ok && std::isfinite(real) ? real : 0;
 }
 
 // The facility elements are not read: every hospital of the directory offers all four.
-StoreClass record(const pugi::xml_node& entry)
+StoreClass record(const pugi::xml_node& entry, int position)
 {
-    return StoreClass(wholeNumber(entry, "id"), text(entry, "name"), text(entry, "address"),
-        text(entry, "website"), wholeNumber(entry, "phone"), text(entry, "image"),
+    const std::optional<qint64> id = wholeNumber(entry, "id");
+    // As 0 it would clash with the real id 0.
+    if (!id) {
+        throw XmlLoaderParser::DirectoryError(XmlLoaderParser::DirectoryError::Cause::Invalid,
+            QStringLiteral("Hospital %1 of the directory (\"%2\") has the id %3, which does not "
+                           "fit in 64 bits")
+                .arg(position)
+                .arg(text(entry, "name"), QString::fromUtf8(rawText(entry, "id", numberGlue))));
+    }
+    return StoreClass(*id, text(entry, "name"), text(entry, "address"), text(entry, "website"),
+        wholeNumber(entry, "phone").value_or(0), text(entry, "image"),
         realNumber(entry, "latitude"), realNumber(entry, "longitude"), true, true, true, true,
-        wholeNumber(entry, "rating"), text(entry, "dept"));
+        wholeNumber(entry, "rating").value_or(0), text(entry, "dept"));
 }
 
 } // namespace
@@ -67,34 +102,33 @@ void XmlLoaderParser::processXML(const QByteArray& loaded)
     const pugi::xml_parse_result parsed = document.load_buffer(loaded.constData(),
         size_t(loaded.size()), pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
     if (!parsed) {
-        throw DirectoryError(
+        throw DirectoryError(DirectoryError::Cause::Invalid,
             QStringLiteral("The hospital directory is not valid XML: %1 at byte %2")
                 .arg(QString::fromUtf8(parsed.description()))
-                .arg(parsed.offset)
-                .toStdString());
+                .arg(parsed.offset));
     }
     const pugi::xml_node root = document.document_element();
     if (qstrcmp(root.name(), rootName) != 0) {
-        throw DirectoryError(
+        throw DirectoryError(DirectoryError::Cause::Invalid,
             QStringLiteral("The hospital directory has the root element <%1> instead of <%2>")
-                .arg(QString::fromUtf8(root.name()), QString::fromUtf8(rootName))
-                .toStdString());
+                .arg(QString::fromUtf8(root.name()), QString::fromUtf8(rootName)));
     }
 
     DataBase db;
     int position = 0;
     for (const pugi::xml_node& entry : root.children(entryName)) {
         ++position;
-        const StoreClass hospital = record(entry);
+        const StoreClass hospital = record(entry, position);
         try {
             db.insertTable(1, hospital);
         } catch (const DataBaseError& error) {
-            throw DirectoryError(
-                QStringLiteral("Hospital %1 of the directory (id %2) could not be stored: %3")
+            if (error.cause() != DataBaseError::Cause::Constraint)
+                throw;
+            throw DirectoryError(DirectoryError::Cause::RepeatedId,
+                QStringLiteral("Hospital %1 of the directory (id %2) repeats an id: %3")
                     .arg(position)
                     .arg(hospital.getHosId())
-                    .arg(QString::fromStdString(error.what()))
-                    .toStdString());
+                    .arg(QString::fromStdString(error.what())));
         }
     }
 }

@@ -1,20 +1,32 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <stdexcept>
 
 // Imports the hospital directory file into storeList.
 class XmlLoaderParser
 {
 public:
-    // A directory file that cannot be parsed, or whose entries the database refuses.
+    // A directory file that cannot be read, is no hospital directory, or repeats an id.
     class DirectoryError : public std::runtime_error
     {
     public:
-        using std::runtime_error::runtime_error;
+        enum class Cause { Unreadable, Invalid, RepeatedId };
+
+        DirectoryError(Cause cause, const QString& message)
+            : std::runtime_error(message.toStdString())
+            , why(cause)
+        {
+        }
+        Cause cause() const { return why; }
+
+    private:
+        Cause why;
     };
 
     // Parses the whole file text and inserts every hospital entry, in document order.
-    // Throws DirectoryError; the caller's transaction then leaves nothing behind.
+    // Throws DirectoryError, or DataBaseError when the database fails for another reason than
+    // a repeated id; the caller's transaction then leaves nothing behind.
     void processXML(const QByteArray& loaded);
 };

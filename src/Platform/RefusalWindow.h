@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+// A small window that says why the app does not start, with "Ok" to close it.
+class RefusalWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RefusalWindow(const QString& message, QWidget* parent = nullptr);
+
+    // Says message on standard error and, when interactive, in a window until it is closed.
+    // Returns the exit code for main.
+    static int refuse(const QString& message, bool interactive);
+
+    QString message() const;
+
+private:
+    QLabel* text = nullptr;
+};

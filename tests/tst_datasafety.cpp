@@ -1,0 +1,681 @@
+#include "TestSupport.h"
+
+#include "Platform/BusyIndicator.h"
+#include "Platform/DataDirLock.h"
+#include "Platform/RefusalWindow.h"
+#include "Platform/RowList.h"
+#include "Services/DataBase.h"
+#include "Services/DataBaseError.h"
+#include "Vantel.h"
+#include "Views/ListItem.h"
+#include "Views/ListView.h"
+
+#include <QAccessible>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <linux/fs.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int startTimeoutMs = 5000;
+constexpr int runTimeoutMs = 30000;
+const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
+const QRegularExpression damagedName(QStringLiteral("^storeDB\\.db\\.damaged-\\d{8}-\\d{6}$"));
+
+// Whatever a prepared case must keep alive until its test ends; null when the case cannot be
+// prepared on this machine.
+using Guard = std::shared_ptr<void>;
+using Prepare = std::function<Guard(const FreshDataDir&)>;
+
+Guard nothingToKeep()
+{
+    return std::make_shared<int>(0);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    file.write(bytes);
+}
+
+void overwrite(const QString& path, qint64 offset, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadWrite), qPrintable(file.errorString()));
+    QVERIFY(file.seek(offset));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+qint64 scalar(const QString& dbPath, const QString& sql)
+{
+    return rawRows(dbPath, sql).value(0).value(0, -1).toLongLong();
+}
+
+QStringList damagedFiles(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral("storeDB.db.damaged-*")}, QDir::Files, QDir::Name);
+}
+
+// A used database: the shipped directory, hospital 3 starred, the first name changed.
+void setUpUsedDatabase()
+{
+    setUpShippedDatabase();
+    DataBase db;
+    db.insertTable(2, db.mapselect(3).value(0));
+    setProfileValue(QStringLiteral("*First Name"), QStringLiteral("Asha"));
+    DataBase::resetForTests();
+}
+
+// Runs a statement on a connection of the test's own (rawRows gives no rows for it).
+void runRaw(const QString& dbPath, const QString& statement)
+{
+    rawRows(dbPath, statement);
+}
+
+// A directory nothing may be written into, for root too (which ignores permission bits).
+class ReadOnlyDir
+{
+public:
+    static std::shared_ptr<ReadOnlyDir> make(const QString& path)
+    {
+        auto dir = std::shared_ptr<ReadOnlyDir>(new ReadOnlyDir(path));
+        return dir->applied ? dir : nullptr;
+    }
+    ~ReadOnlyDir()
+    {
+        if (immutable)
+            setImmutable(false);
+        else if (applied)
+            ::chmod(QFile::encodeName(path).constData(), 0700);
+    }
+
+private:
+    explicit ReadOnlyDir(const QString& path)
+        : path(path)
+    {
+        if (::geteuid() == 0)
+            immutable = applied = setImmutable(true);
+        else
+            applied = ::chmod(QFile::encodeName(path).constData(), 0500) == 0;
+    }
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+
+    QString path;
+    bool applied = false;
+    bool immutable = false;
+};
+
+// Another program holding the database in an exclusive transaction.
+class OtherHolder
+{
+public:
+    explicit OtherHolder(const QString& dbPath)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbPath);
+        if (db.open())
+            holding = QSqlQuery(db).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    ~OtherHolder()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    bool holding = false;
+
+private:
+    const QString name = QStringLiteral("other-holder");
+};
+
+QProcessEnvironment offscreen()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+void startApp(QProcess& app, const QString& dataDir, const QString& tourDir = QString())
+{
+    QStringList arguments = {QStringLiteral("--data-dir"), dataDir,
+        QStringLiteral("--position-source"), QStringLiteral("none")};
+    if (!tourDir.isEmpty())
+        arguments << QStringLiteral("--tour") << tourDir;
+    app.setProcessEnvironment(offscreen());
+    app.start(QStringLiteral(VANTEL_APP), arguments);
+}
+
+void verifyWholeDatabase(const QString& dbPath)
+{
+    QCOMPARE(scalar(dbPath,
+                 QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND "
+                                "name IN ('storeList','favList','profileChkBox','profile')")),
+        4);
+    QCOMPARE(scalar(dbPath, QStringLiteral("SELECT count(*) FROM storeList")), 5);
+    QCOMPARE(scalar(dbPath, QStringLiteral("SELECT count(*) FROM profile")), 6);
+    QCOMPARE(scalar(dbPath, QStringLiteral("PRAGMA user_version")), 1);
+}
+
+// What a screen reader reads from the label: the text as the label shows it.
+QString shownText(QWidget* label)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+bool showsColour(QWidget* widget, QColor colour)
+{
+    const QImage image = widget->grab().toImage();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixelColor(x, y) == colour)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+using StartUpCase = Prepare;
+Q_DECLARE_METATYPE(StartUpCase)
+
+class TestDataSafety : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { data = std::make_unique<FreshDataDir>(); }
+    void cleanup() { data.reset(); }
+
+    void finishedFileIsKeptWithoutItsMark_data();
+    void finishedFileIsKeptWithoutItsMark();
+    void fileMadeByAToolIsKept();
+    void partOfASetUpIsCompletedInPlace();
+    void emptyFileIsSetUp();
+
+    void damagedFileIsKeptBesideAFreshOne_data();
+    void damagedFileIsKeptBesideAFreshOne();
+    void setAsideNeverOverwrites();
+
+    void startUpMessages_data();
+    void startUpMessages();
+
+    void lockIsHeldOncePerDirectory();
+    void lockOfAGoneProcessIsTakenOver();
+    void refusalWindowSaysWhyAndCloses();
+
+    void markupIsShownLiterally_data();
+    void markupIsShownLiterally();
+
+    void twoStartsAtOnceLeaveOneWholeDatabase_data();
+    void twoStartsAtOnceLeaveOneWholeDatabase();
+    void secondStartLeavesTheFileAlone();
+
+private:
+    std::unique_ptr<FreshDataDir> data;
+    // Outlives every test, for files the _data tables name.
+    QTemporaryDir scratch;
+};
+
+void TestDataSafety::finishedFileIsKeptWithoutItsMark_data()
+{
+    QTest::addColumn<int>("mark");
+    QTest::addColumn<int>("markAfter");
+    QTest::newRow("no mark, as an earlier build left it: the mark is added") << 0 << 1;
+    QTest::newRow("the mark of a later schema version: left as it is") << 7 << 7;
+}
+
+void TestDataSafety::finishedFileIsKeptWithoutItsMark()
+{
+    QFETCH(int, mark);
+    QFETCH(int, markAfter);
+    setUpUsedDatabase();
+    runRaw(data->dbPath(), QStringLiteral("PRAGMA user_version = %1").arg(mark));
+    QCOMPARE(scalar(data->dbPath(), QStringLiteral("PRAGMA user_version")), mark);
+
+    ListView view(nullptr, shippedDirectory);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QCOMPARE(openAlertMessage(view), QString());
+    QCOMPARE(rawRows(data->dbPath(), QStringLiteral("SELECT id FROM favList")),
+        QList<QVariantList>({{qint64(3)}}));
+    QCOMPARE(rawRows(data->dbPath(),
+                 QStringLiteral("SELECT value FROM profile WHERE key='*First Name'")),
+        QList<QVariantList>({{QStringLiteral("Asha")}}));
+    QCOMPARE(scalar(data->dbPath(), QStringLiteral("SELECT count(*) FROM storeList")), 5);
+    QCOMPARE(scalar(data->dbPath(), QStringLiteral("PRAGMA user_version")), markAfter);
+    QVERIFY(damagedFiles(data->path()).isEmpty());
+}
+
+// The four create statements as written for any SQLite tool, one hospital, one favourite.
+void TestDataSafety::fileMadeByAToolIsKept()
+{
+    const QString db = data->dbPath();
+    for (const QString& statement : {DataBase::crtStoreTable, DataBase::crtFavTable,
+             DataBase::profileChkBox, DataBase::crtProfileTable})
+        runRaw(db, statement);
+    runRaw(db,
+        QStringLiteral("INSERT INTO storeList(id,name,latitude,longitude) "
+                       "VALUES(8,'Tool Hospital',12.97,77.59)"));
+    runRaw(db, QStringLiteral("INSERT INTO favList(id,name) VALUES(8,'Tool Hospital')"));
+    runRaw(db, QStringLiteral("INSERT INTO profile VALUES('*First Name','Ravi')"));
+
+    ListView view(nullptr, shippedDirectory);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QCOMPARE(view.list->count(), 1);
+    QCOMPARE(
+        rawRows(db, QStringLiteral("SELECT id FROM favList")), QList<QVariantList>({{qint64(8)}}));
+    QCOMPARE(rawRows(db, QStringLiteral("SELECT value FROM profile")),
+        QList<QVariantList>({{QStringLiteral("Ravi")}}));
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")), 1);
+}
+
+// Tables without a seeded profile: the set-up is finished around what the file holds.
+void TestDataSafety::partOfASetUpIsCompletedInPlace()
+{
+    const QString db = data->dbPath();
+    runRaw(db, DataBase::crtFavTable);
+    runRaw(db, QStringLiteral("INSERT INTO favList(id,name) VALUES(2,'Kept Favourite')"));
+
+    ListView view(nullptr, shippedDirectory);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QCOMPARE(view.list->count(), 5);
+    QCOMPARE(rawRows(db, QStringLiteral("SELECT name FROM favList")),
+        QList<QVariantList>({{QStringLiteral("Kept Favourite")}}));
+    verifyWholeDatabase(db);
+    QVERIFY(DataBase().dbFileState());
+}
+
+void TestDataSafety::emptyFileIsSetUp()
+{
+    writeBytes(data->dbPath(), QByteArray());
+    ListView view(nullptr, shippedDirectory);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QCOMPARE(view.list->count(), 5);
+    verifyWholeDatabase(data->dbPath());
+    QVERIFY(damagedFiles(data->path()).isEmpty());
+}
+
+void TestDataSafety::damagedFileIsKeptBesideAFreshOne_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("sixteen junk bytes over the header") << QStringLiteral("header");
+    QTest::newRow("sixteen junk bytes over the hospital table") << QStringLiteral("storeList");
+}
+
+void TestDataSafety::damagedFileIsKeptBesideAFreshOne()
+{
+    QFETCH(QString, where);
+    setUpUsedDatabase();
+    qint64 offset = 0;
+    if (where != QLatin1String("header")) {
+        const qint64 pageSize = scalar(data->dbPath(), QStringLiteral("PRAGMA page_size"));
+        const qint64 rootPage = scalar(data->dbPath(),
+            QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='%1'").arg(where));
+        QVERIFY(pageSize > 0 && rootPage > 1);
+        offset = (rootPage - 1) * pageSize;
+    }
+    overwrite(data->dbPath(), offset, QByteArray(16, '\x5a'));
+    const QByteArray damaged = readBytes(data->dbPath());
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^vantel: %1 is damaged \\(.+\\); it is kept as "
+                                          "storeDB\\.db\\.damaged-")
+                               .arg(QRegularExpression::escape(data->dbPath()))));
+    ListView view(nullptr, shippedDirectory);
+    QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), startTimeoutMs);
+
+    const QStringList kept = damagedFiles(data->path());
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(damagedName.match(kept.first()).hasMatch(), qPrintable(kept.first()));
+    QCOMPARE(readBytes(QDir(data->path()).filePath(kept.first())), damaged);
+    QCOMPARE(openAlertMessage(view), ListView::dataBaseSetAsideMessage.arg(kept.first()));
+    QVERIFY(openAlertMessage(view).contains(QStringLiteral("favourites and profile")));
+
+    // The list runs on a fresh database.
+    QVERIFY(Vantel::sts);
+    QCOMPARE(view.list->count(), 5);
+    verifyWholeDatabase(data->dbPath());
+    QCOMPARE(scalar(data->dbPath(), QStringLiteral("SELECT count(*) FROM favList")), 0);
+}
+
+void TestDataSafety::setAsideNeverOverwrites()
+{
+    const QString stem = data->dbPath() + QStringLiteral(".damaged-");
+    const QDateTime now = QDateTime::currentDateTime();
+    QStringList decoys;
+    for (int s = 0; s < 3; ++s) {
+        const QString decoy = stem + now.addSecs(s).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        writeBytes(decoy, "decoy " + QByteArray::number(s));
+        decoys.append(decoy);
+    }
+    writeBytes(data->dbPath(), "damaged file");
+    writeBytes(data->dbPath() + QStringLiteral("-journal"), "its journal");
+
+    const QString name = DataBase().setAside();
+    const QString kept = QDir(data->path()).filePath(name);
+    QVERIFY2(!decoys.contains(kept), qPrintable(name));
+    QVERIFY2(name.startsWith(QStringLiteral("storeDB.db.damaged-")), qPrintable(name));
+    QCOMPARE(readBytes(kept), QByteArray("damaged file"));
+    QCOMPARE(readBytes(kept + QStringLiteral("-journal")), QByteArray("its journal"));
+    for (int s = 0; s < 3; ++s)
+        QCOMPARE(readBytes(decoys.at(s)), "decoy " + QByteArray::number(s));
+    QVERIFY(!QFileInfo::exists(data->dbPath()));
+    QVERIFY2(!QFileInfo::exists(data->dbPath() + QStringLiteral("-journal")),
+        "a journal left beside the fresh file would be played into it");
+}
+
+void TestDataSafety::startUpMessages_data()
+{
+    QTest::addColumn<StartUpCase>("prepare");
+    QTest::addColumn<QString>("directoryFile");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("pathKind");
+    QTest::addColumn<QString>("underlying");
+
+    const StartUpCase fresh = [](const FreshDataDir&) { return nothingToKeep(); };
+    QTest::newRow("directory file cannot be read")
+        << fresh << QStringLiteral("/nonexistent/data.xml") << ListView::directoryUnreadableMessage
+        << QStringLiteral("directory file") << QStringLiteral("Cannot open /nonexistent/data.xml");
+    QTest::newRow("directory file is not a directory")
+        << fresh << fixture(QStringLiteral("list_broken.xml")) << ListView::directoryInvalidMessage
+        << QStringLiteral("directory file") << QStringLiteral("not valid XML");
+    QTest::newRow("directory file repeats an id")
+        << fresh << fixture(QStringLiteral("list_repeated_id.xml"))
+        << ListView::directoryRepeatedIdMessage << QStringLiteral("directory file")
+        << QStringLiteral("repeats an id");
+    QTest::newRow("storage directory cannot be created")
+        << StartUpCase([](const FreshDataDir& dir) {
+               const QString file = QDir(dir.path()).filePath(QStringLiteral("a-file"));
+               writeBytes(file, "not a directory");
+               DataBase::setStorageDirectory(file + QStringLiteral("/Vantel"));
+               return nothingToKeep();
+           })
+        << shippedDirectory << ListView::storageCreateMessage << QStringLiteral("storage")
+        << QStringLiteral("a-file is not a directory");
+    QTest::newRow("storage directory cannot be written")
+        << StartUpCase(
+               [](const FreshDataDir& dir) -> Guard { return ReadOnlyDir::make(dir.path()); })
+        << shippedDirectory << ListView::storageWriteMessage << QStringLiteral("storage")
+        << QStringLiteral("cannot be written");
+    QTest::newRow("storage directory with a finished file cannot be written")
+        << StartUpCase([](const FreshDataDir& dir) -> Guard {
+               setUpUsedDatabase();
+               return ReadOnlyDir::make(dir.path());
+           })
+        << shippedDirectory << ListView::storageWriteMessage << QStringLiteral("storage")
+        << QStringLiteral("cannot be written");
+    QTest::newRow("database busy in another program")
+        << StartUpCase([](const FreshDataDir& dir) -> Guard {
+               setUpUsedDatabase();
+               auto holder = std::make_shared<OtherHolder>(dir.dbPath());
+               return holder->holding ? holder : nullptr;
+           })
+        << shippedDirectory << ListView::dataBaseBusyMessage << QStringLiteral("database")
+        << QStringLiteral("database is locked");
+    QTest::newRow("database damaged and cannot be moved aside")
+        << StartUpCase([](const FreshDataDir& dir) -> Guard {
+               writeBytes(dir.dbPath(), QByteArray(4096, 'x'));
+               return ReadOnlyDir::make(dir.path());
+           })
+        << shippedDirectory << ListView::dataBaseDamagedMessage << QStringLiteral("database")
+        << QStringLiteral("file is not a database");
+    QTest::newRow("database cannot be opened") << StartUpCase([](const FreshDataDir& dir) {
+        QDir().mkpath(dir.dbPath());
+        return nothingToKeep();
+    }) << shippedDirectory << ListView::dataBaseUnreadableMessage
+                                               << QStringLiteral("database")
+                                               << QStringLiteral("unable to open database file");
+}
+
+// Each cause has its own words on screen, and on standard error its path and the engine's or
+// the file system's own error. The file, when there is one, is left as it was.
+void TestDataSafety::startUpMessages()
+{
+    QFETCH(StartUpCase, prepare);
+    QFETCH(QString, directoryFile);
+    QFETCH(QString, message);
+    QFETCH(QString, pathKind);
+    QFETCH(QString, underlying);
+    const Guard guard = prepare(*data);
+    if (!guard)
+        QSKIP("this machine cannot make the case (no read-only directory or no lock)");
+    const bool hadFile = QFileInfo(data->dbPath()).isFile();
+    const QByteArray before = readBytes(data->dbPath());
+
+    const QString path = pathKind == QLatin1String("directory file") ? directoryFile
+        : pathKind == QLatin1String("storage")                       ? DataBase::storageDirectory()
+                                                                     : data->dbPath();
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^%1.*%2").arg(
+            QRegularExpression::escape(QStringLiteral("vantel: %1 (%2: ").arg(message, path)),
+            QRegularExpression::escape(underlying))));
+    ListView view(nullptr, directoryFile);
+    QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), startTimeoutMs);
+    QCOMPARE(openAlertMessage(view), message);
+    QVERIFY(!message.contains(QStringLiteral("reinstall"), Qt::CaseInsensitive));
+    QVERIFY(view.busyIndicator->isHidden());
+    QVERIFY(!Vantel::sts);
+    QCOMPARE(QFileInfo(data->dbPath()).isFile(), hadFile);
+    if (hadFile)
+        QCOMPARE(readBytes(data->dbPath()), before);
+    QVERIFY(damagedFiles(data->path()).isEmpty());
+}
+
+void TestDataSafety::lockIsHeldOncePerDirectory()
+{
+    const QString dir = data->path() + QStringLiteral("/not/made/yet");
+    {
+        DataDirLock first(dir);
+        QVERIFY(first.acquire());
+        QVERIFY(QFileInfo(dir).isDir());
+        DataDirLock second(dir);
+        QVERIFY(!second.acquire());
+        QCOMPARE(second.heldText(),
+            QStringLiteral("Vantel is already running on the data directory %1 (process %2).")
+                .arg(dir)
+                .arg(QCoreApplication::applicationPid()));
+        DataDirLock elsewhere(data->path());
+        QVERIFY2(elsewhere.acquire(), "another directory has a lock of its own");
+    }
+    DataDirLock after(dir);
+    QVERIFY2(after.acquire(), "the lock goes with its holder");
+}
+
+void TestDataSafety::lockOfAGoneProcessIsTakenOver()
+{
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        DataDirLock lock(data->path());
+        // Ends without releasing, as a killed app would.
+        ::_exit(lock.acquire() ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QVERIFY(!QDir(data->path()).entryList({QStringLiteral("*.lock")}, QDir::Files).isEmpty());
+
+    DataDirLock lock(data->path());
+    QVERIFY(lock.acquire());
+}
+
+void TestDataSafety::refusalWindowSaysWhyAndCloses()
+{
+    const QString text = QStringLiteral("Vantel is already running on the data directory "
+                                        "/tmp/<b>x</b> (process 42).");
+    RefusalWindow window(text);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("refusalMessage"));
+    QVERIFY(label);
+    QCOMPARE(shownText(label), text);
+    auto* ok = window.findChild<QPushButton*>(QStringLiteral("refusalOk"));
+    QVERIFY(ok);
+    QCOMPARE(ok->text(), QStringLiteral("Ok"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY(!window.isVisible());
+}
+
+void TestDataSafety::markupIsShownLiterally_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    const QString picture = scratch.filePath(QStringLiteral("red.png"));
+    QImage red(48, 48, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(picture));
+    QTest::newRow("bold tags in a name")
+        << QStringLiteral("<b>Lotus</b> Grove") << QStringLiteral("12 Main Road");
+    QTest::newRow("line break in an address")
+        << QStringLiteral("Lotus Grove") << QStringLiteral("12 Main Road<br>Jayanagar");
+    QTest::newRow("picture in a name and an address")
+        << QStringLiteral("<img src=\"%1\"> Lotus").arg(picture)
+        << QStringLiteral("<img src=\"%1\">").arg(picture);
+    QTest::newRow("entity in a name") << QStringLiteral("Sun &amp; Moon") << QString();
+}
+
+void TestDataSafety::markupIsShownLiterally()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    ListItem::detailScrnSts = 2;
+    std::unique_ptr<RowWidget> row(ListItem::newInstance());
+    HospitalEntry entry;
+    entry.id = 1;
+    entry.name = name;
+    entry.address = address;
+    row->setRowData(QVariant::fromValue(entry));
+    row->resize(1200, Density::px(ListItem::rowHeightUnits));
+    row->show();
+    QVERIFY(QTest::qWaitForWindowExposed(row.get()));
+
+    auto* nameLabel = row->findChild<QLabel*>(QStringLiteral("storeName"));
+    auto* addressLabel = row->findChild<QLabel*>(QStringLiteral("storeAddress"));
+    QVERIFY(nameLabel && addressLabel);
+    QCOMPARE(shownText(nameLabel), name);
+    QCOMPARE(shownText(addressLabel), address);
+    QVERIFY2(!showsColour(nameLabel, Qt::red), "the name label loaded a picture");
+    QVERIFY2(!showsColour(addressLabel, Qt::red), "the address label loaded a picture");
+}
+
+void TestDataSafety::twoStartsAtOnceLeaveOneWholeDatabase_data()
+{
+    QTest::addColumn<int>("gapMs");
+    for (int gap : {0, 50, 150, 300})
+        QTest::addRow("second start %d ms after the first", gap) << gap;
+}
+
+void TestDataSafety::twoStartsAtOnceLeaveOneWholeDatabase()
+{
+    QFETCH(int, gapMs);
+    const QString dataDir = data->path() + QStringLiteral("/data");
+    QProcess first;
+    QProcess second;
+    startApp(first, dataDir, data->path() + QStringLiteral("/tour1"));
+    QVERIFY(first.waitForStarted());
+    // The gap between the two starts is the point of this test.
+    QTest::qWait(gapMs);
+    startApp(second, dataDir, data->path() + QStringLiteral("/tour2"));
+    QVERIFY(second.waitForStarted());
+    QVERIFY(first.waitForFinished(runTimeoutMs));
+    QVERIFY(second.waitForFinished(runTimeoutMs));
+
+    int started = 0;
+    for (QProcess* app : {&first, &second}) {
+        QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+        const QByteArray errors = app->readAllStandardError();
+        if (app->exitCode() == 0) {
+            ++started;
+            continue;
+        }
+        QCOMPARE(app->exitCode(), 1);
+        QVERIFY2(errors.contains("Vantel is already running on the data directory "
+                     + QFile::encodeName(dataDir)),
+            errors.constData());
+    }
+    QVERIFY(started >= 1);
+    verifyWholeDatabase(QDir(dataDir).filePath(QStringLiteral("storeDB.db")));
+    QVERIFY(damagedFiles(dataDir).isEmpty());
+}
+
+void TestDataSafety::secondStartLeavesTheFileAlone()
+{
+    const QString dataDir = data->path() + QStringLiteral("/data");
+    const QString db = QDir(dataDir).filePath(QStringLiteral("storeDB.db"));
+    QProcess running;
+    startApp(running, dataDir);
+    QVERIFY(running.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(db), runTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        scalar(db, QStringLiteral("SELECT count(*) FROM storeList")), 5, runTimeoutMs);
+    const QByteArray bytes = readBytes(db);
+    const QDateTime modified = QFileInfo(db).lastModified();
+
+    QProcess second;
+    startApp(second, dataDir, data->path() + QStringLiteral("/tour"));
+    QVERIFY(second.waitForFinished(runTimeoutMs));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 1);
+    const QByteArray errors = second.readAllStandardError();
+    QVERIFY2(
+        errors.contains(QStringLiteral("vantel: Vantel is already running on the data directory %1 "
+                                       "(process %2).")
+                            .arg(dataDir)
+                            .arg(running.processId())
+                            .toUtf8()),
+        errors.constData());
+    QVERIFY2(!QFileInfo::exists(data->path() + QStringLiteral("/tour/list.png")),
+        "the refused start ran its tour");
+    QCOMPARE(readBytes(db), bytes);
+    QCOMPARE(QFileInfo(db).lastModified(), modified);
+    QCOMPARE(running.state(), QProcess::Running);
+
+    ::kill(pid_t(running.processId()), SIGTERM);
+    QVERIFY(running.waitForFinished(runTimeoutMs));
+    verifyWholeDatabase(db);
+}
+
+QTEST_MAIN(TestDataSafety)
+#include "tst_datasafety.moc"

@@ -1,0 +1,296 @@
+#include "TestSupport.h"
+
+#include "Models/HospitalEntry.h"
+#include "Platform/NameBox.h"
+#include "Platform/TapIcon.h"
+#include "Platform/TileMap.h"
+#include "Platform/ViewNavigator.h"
+#include "Services/DataBase.h"
+#include "Views/ListView.h"
+#include "Views/MapView.h"
+
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTest>
+#include <memory>
+
+namespace {
+// A port on which nothing listens, so that tile requests are refused at once.
+QString refusedTileUrl()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return {};
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(port);
+}
+
+// What the proximity pass publishes for these hospitals.
+void publish(const QList<HospitalEntry>& inRange)
+{
+    ListView::gpsStatus = true;
+    ListView::listArray = inRange;
+    ListView::lat_array.clear();
+    ListView::long_array.clear();
+    ListView::names.clear();
+    ListView::strIds.clear();
+    for (const HospitalEntry& entry : inRange) {
+        ListView::lat_array.append(entry.latitude);
+        ListView::long_array.append(entry.longitude);
+        ListView::names.append(entry.name);
+        ListView::strIds.append(entry.id);
+    }
+    ListView::arrcollTemp = ListView::names;
+    ListView::arrcoll.setStringList(ListView::names);
+    ListView::storeNames.setStringList(ListView::names);
+}
+
+QList<HospitalEntry> storedHospitals()
+{
+    return DataBase().selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
+}
+
+bool near(const QPointF& position, double latitude, double longitude)
+{
+    return qAbs(position.x() - latitude) < 1e-6 && qAbs(position.y() - longitude) < 1e-6;
+}
+} // namespace
+
+class TestMapView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        tileUrl = refusedTileUrl();
+        QVERIFY(!tileUrl.isEmpty());
+    }
+    void init()
+    {
+        data = std::make_unique<FreshDataDir>();
+        setUpShippedDatabase();
+        nav = std::make_unique<ViewNavigator>();
+        nav->resize(1000, 700);
+    }
+    void cleanup()
+    {
+        nav.reset();
+        data.reset();
+    }
+
+    void noHospitalInRangeLeavesTheCurrentLocationAlone()
+    {
+        publish({});
+        MapView* view = showMap();
+        QCOMPARE(view->title(), QStringLiteral("Locate Hospital"));
+        QCOMPARE(view->mymap->markerCount(), 1);
+        const TileMap::Marker& here = view->mymap->marker(0);
+        QCOMPARE(here.latitude, 12.9382);
+        QCOMPARE(here.longitude, 77.550126);
+        QCOMPARE(here.rolloverText, QStringLiteral("Your Current Location"));
+        QCOMPARE(here.infoTitle, QStringLiteral("Your Current Location"));
+        QCOMPARE(here.infoContent, QStringLiteral("Your Current Location: Bangalore"));
+        QVERIFY(here.label.isEmpty());
+        QVERIFY(!here.key.isValid());
+        QCOMPARE(view->mymap->zoom(), 10);
+        QVERIFY(near(view->mymap->center(), 12.9382, 77.550126));
+        QCOMPARE(openAlertMessage(*view), QString());
+    }
+
+    void fiveInRangeGiveSixMarkersNamedUnderTheirIcons()
+    {
+        const QList<HospitalEntry> hospitals = storedHospitals();
+        QCOMPARE(hospitals.size(), 5);
+        publish(hospitals);
+        // The sensor's position never moves the current-location marker.
+        ListView::curLat = 48.85;
+        ListView::curLon = 2.35;
+        MapView* view = showMap();
+        QCOMPARE(view->mymap->markerCount(), 6);
+        QCOMPARE(view->mymap->marker(0).latitude, 12.9382);
+        QCOMPARE(view->mymap->marker(0).longitude, 77.550126);
+        for (int i = 0; i < 5; ++i) {
+            const TileMap::Marker& marker = view->mymap->marker(i + 1);
+            QCOMPARE(marker.label, hospitals.at(i).name);
+            QCOMPARE(marker.rolloverText, hospitals.at(i).name);
+            QCOMPARE(marker.key.toString(), QString::number(hospitals.at(i).id));
+            QCOMPARE(marker.latitude, hospitals.at(i).latitude);
+            QCOMPARE(marker.longitude, hospitals.at(i).longitude);
+            QVERIFY(marker.infoContent.isEmpty());
+            QVERIFY(!marker.icon.isNull());
+        }
+    }
+
+    void aMarkerTapOpensItsHospitalAndBackRecentres()
+    {
+        const QList<HospitalEntry> hospitals = storedHospitals();
+        publish(hospitals);
+        MapView* view = showMap();
+        const HospitalEntry& chosen = hospitals.at(2);
+        // Bring the marker to the middle, close up, and tap it there.
+        view->mymap->setZoom(TileMap::maxZoom);
+        view->mymap->setCenter(chosen.latitude, chosen.longitude);
+        QTest::mouseClick(view->mymap, Qt::LeftButton, {}, view->mymap->rect().center());
+        QTRY_COMPARE(nav->length(), 2);
+        View* detail = nav->activeView();
+        QCOMPARE(detail->title(), QStringLiteral("Hospital Info"));
+        QCOMPARE(detail->data().value<HospitalEntry>(), chosen);
+
+        nav->popView(ViewNavigator::Transition::CrossFadeNone);
+        auto* rebuilt = qobject_cast<MapView*>(nav->activeView());
+        QVERIFY(rebuilt);
+        QCOMPARE(rebuilt->mymap->zoom(), 10);
+        QVERIFY(near(rebuilt->mymap->center(), 12.9382, 77.550126));
+        QCOMPARE(rebuilt->mymap->markerCount(), 6);
+        QVERIFY(rebuilt->ac1->text().isEmpty());
+    }
+
+    void aMarkerKeyThatNamesNoHospitalOpensNothing()
+    {
+        publish(storedHospitals());
+        MapView* view = showMap();
+        view->markclick(QStringLiteral("99"));
+        view->markclick(QVariant());
+        QCOMPARE(nav->length(), 1);
+    }
+
+    void searchMovesOnlyForAnExactAcceptedName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("acceptFirst");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("start of a name, not accepted") << QStringLiteral("Sun") << false << false;
+        QTest::newRow("start of a name, suggestion accepted")
+            << QStringLiteral("Sun") << true << true;
+        QTest::newRow("whole name typed") << QStringLiteral("Sunmeadow Clinic") << false << true;
+        QTest::newRow("whole name in other case")
+            << QStringLiteral("sunmeadow clinic") << false << false;
+        QTest::newRow("empty box") << QString() << false << false;
+    }
+    void searchMovesOnlyForAnExactAcceptedName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, acceptFirst);
+        QFETCH(bool, moves);
+        const QList<HospitalEntry> hospitals = storedHospitals();
+        publish(hospitals);
+        MapView* view = showMap();
+        const auto target = std::find_if(hospitals.cbegin(), hospitals.cend(),
+            [](const HospitalEntry& h) { return h.name == QStringLiteral("Sunmeadow Clinic"); });
+        QVERIFY(target != hospitals.cend());
+
+        view->ac1->setFocus();
+        QTest::keyClicks(view->ac1, typed);
+        if (acceptFirst) {
+            QTest::keyClick(view->ac1, Qt::Key_Down);
+            QTest::keyClick(view->ac1, Qt::Key_Return);
+        }
+        tapSearch(view);
+        if (moves) {
+            QTRY_VERIFY(near(view->mymap->center(), target->latitude, target->longitude));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(near(view->mymap->center(), 12.9382, 77.550126));
+        }
+        QCOMPARE(view->mymap->zoom(), 10);
+    }
+
+    void searchGoesToTheFirstOfTwoEqualNames()
+    {
+        QList<HospitalEntry> hospitals = storedHospitals();
+        HospitalEntry twin = hospitals.at(1);
+        twin.id = 77;
+        twin.latitude = 13.2;
+        twin.longitude = 77.9;
+        hospitals.insert(2, twin);
+        publish(hospitals);
+        MapView* view = showMap();
+        view->ac1->setText(twin.name);
+        tapSearch(view);
+        QTRY_VERIFY(
+            near(view->mymap->center(), hospitals.at(1).latitude, hospitals.at(1).longitude));
+    }
+
+    void searchReadsTheListsAsTheyStandNow()
+    {
+        publish({});
+        MapView* view = showMap();
+        const QList<HospitalEntry> hospitals = storedHospitals();
+        publish(hospitals);
+        view->ac1->setText(hospitals.at(3).name);
+        tapSearch(view);
+        QTRY_VERIFY(
+            near(view->mymap->center(), hospitals.at(3).latitude, hospitals.at(3).longitude));
+        // Markers wait for the next build.
+        QCOMPARE(view->mymap->markerCount(), 1);
+    }
+
+    void zoomImagesStepTheMapAndStopAtTheEnds()
+    {
+        publish(storedHospitals());
+        MapView* view = showMap();
+        QTest::mouseClick(view->bb, Qt::LeftButton);
+        QTRY_COMPARE(view->mymap->zoom(), 11);
+        QTest::mouseClick(view->b, Qt::LeftButton);
+        QTRY_COMPARE(view->mymap->zoom(), 10);
+        view->mymap->setZoom(TileMap::maxZoom);
+        QTest::mouseClick(view->bb, Qt::LeftButton);
+        QCOMPARE(view->mymap->zoom(), TileMap::maxZoom);
+        view->mymap->setZoom(TileMap::minZoom);
+        QTest::mouseClick(view->b, Qt::LeftButton);
+        QCOMPARE(view->mymap->zoom(), TileMap::minZoom);
+    }
+
+    void mutedLocationShowsTheAlertAndNoMarkers()
+    {
+        publish(storedHospitals());
+        ListView::gpsStatus = false;
+        MapView* view = showMap();
+        QCOMPARE(
+            openAlertMessage(*view), QStringLiteral("Please enable the GPS in phone settings."));
+        QCOMPARE(view->mymap->markerCount(), 0);
+    }
+
+    void theNameBoxOffersTheNamesInRange()
+    {
+        publish(storedHospitals());
+        MapView* view = showMap();
+        QCOMPARE(view->ac1->dataList(), &ListView::arrcoll);
+        view->ac1->setFocus();
+        QTest::keyClicks(view->ac1, QStringLiteral("m"));
+        QVERIFY(view->ac1->isDropDownOpen());
+        QCOMPARE(ListView::arrcoll.stringList(),
+            QStringList {QStringLiteral("Marigold Heart Institute")});
+        // The lookup list keeps the order of the positions.
+        QCOMPARE(ListView::arrcollTemp, ListView::names);
+    }
+
+private:
+    MapView* showMap()
+    {
+        nav->setFirstView([this] { return new MapView(tileUrl); });
+        nav->setActive(true);
+        nav->show();
+        nav->activateWindow();
+        if (!QTest::qWaitForWindowActive(nav.get()))
+            qWarning("the map's window did not become active");
+        return qobject_cast<MapView*>(nav->activeView());
+    }
+
+    static void tapSearch(MapView* view)
+    {
+        auto* button = view->findChild<TapIcon*>(QStringLiteral("searchButton"));
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    std::unique_ptr<FreshDataDir> data;
+    std::unique_ptr<ViewNavigator> nav;
+    QString tileUrl;
+};
+
+QTEST_MAIN(TestMapView)
+#include "tst_mapview.moc"
