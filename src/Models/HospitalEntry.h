@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QTypeInfo>
 #include <QtGlobal>
 
 // One row of storeList or favList as read back; the form in which screens pass a hospital on.
@@ -26,4 +27,6 @@ struct HospitalEntry
     friend bool operator==(const HospitalEntry&, const HospitalEntry&) = default;
 };
 
+// Only QStrings and numbers: lists of entries grow by moving bytes, not entry by entry.
+Q_DECLARE_TYPEINFO(HospitalEntry, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(HospitalEntry)

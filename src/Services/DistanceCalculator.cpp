@@ -15,13 +15,19 @@ double radians(double degrees)
 double DistanceCalculator::distanceKm(
     double fromLatitude, double fromLongitude, double toLatitude, double toLongitude)
 {
+    return haversineKm(
+        fromLatitude, std::cos(radians(fromLatitude)), fromLongitude, toLatitude, toLongitude);
+}
+
+double DistanceCalculator::haversineKm(double fromLatitude, double cosFromLatitude,
+    double fromLongitude, double toLatitude, double toLongitude)
+{
     const double fromPhi = radians(fromLatitude);
     const double toPhi = radians(toLatitude);
     const double halfDeltaPhi = (toPhi - fromPhi) / 2;
     const double halfDeltaLambda = (radians(toLongitude) - radians(fromLongitude)) / 2;
     const double a = std::sin(halfDeltaPhi) * std::sin(halfDeltaPhi)
-        + std::cos(fromPhi) * std::cos(toPhi) * std::sin(halfDeltaLambda)
-            * std::sin(halfDeltaLambda);
+        + cosFromLatitude * std::cos(toPhi) * std::sin(halfDeltaLambda) * std::sin(halfDeltaLambda);
     const double c = 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
     return earthRadiusKm * c;
 }
@@ -30,5 +36,9 @@ bool DistanceCalculator::calDistance(double latitude, double longitude) const
 {
     const double fromLatitude = ListView::gpsStatus ? referenceLatitude : ListView::curLat;
     const double fromLongitude = ListView::gpsStatus ? referenceLongitude : ListView::curLon;
-    return distanceKm(fromLatitude, fromLongitude, latitude, longitude) < disRadius;
+    if (fromLatitude != cosLatitudeOf) {
+        cosLatitude = std::cos(radians(fromLatitude));
+        cosLatitudeOf = fromLatitude;
+    }
+    return haversineKm(fromLatitude, cosLatitude, fromLongitude, latitude, longitude) < disRadius;
 }

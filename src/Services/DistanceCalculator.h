@@ -21,4 +21,13 @@ public:
     bool calDistance(double latitude, double longitude) const;
 
     static void resetForTests() { disRadius = defaultRadiusKm; }
+
+private:
+    // The haversine distance with the cosine of the start latitude already known.
+    static double haversineKm(double fromLatitude, double cosFromLatitude, double fromLongitude,
+        double toLatitude, double toLongitude);
+
+    // The cosine of the last reference latitude: a pass measures every hospital from one point.
+    mutable double cosLatitude = 1;
+    mutable double cosLatitudeOf = 0;
 };
