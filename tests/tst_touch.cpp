@@ -471,6 +471,33 @@ private Q_SLOTS:
         QCOMPARE(fixture.log, (QStringList {"icon 2", "list 2"}));
     }
 
+    void cancelledTouchTapsNothing_data()
+    {
+        QTest::addColumn<bool>("onIcon");
+        QTest::newRow("on an icon") << true;
+        QTest::newRow("on a label") << false;
+    }
+    void cancelledTouchTapsNothing()
+    {
+        QFETCH(bool, onIcon);
+        ListFixture fixture(100);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        fixture.logIconTaps();
+        ProbeRow* row = fixture.row(2);
+        const QImage idle = row->icon->grab().toImage();
+        QWidget* target = onIcon ? static_cast<QWidget*>(row->icon) : fixture.list->viewport();
+        Finger finger(fixture.list.get(), Input::Touch);
+        finger.press(finger.centreOf(onIcon ? static_cast<QWidget*>(row->icon) : row->label));
+
+        // The platform takes the touch away, as when a system gesture begins.
+        QTouchEvent cancel(QEvent::TouchCancel, touchScreen());
+        QApplication::sendEvent(target, &cancel);
+        finger.release();
+        QCOMPARE(fixture.log, QStringList());
+        QCOMPARE(row->icon->grab().toImage(), idle);
+        QCOMPARE(fixture.list->selectedIndex(), -1);
+    }
+
     void oneRowLooksPressedOrSelectedAtMost_data()
     {
         addInputColumn();
