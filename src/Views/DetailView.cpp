@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <algorithm>
 
 namespace {
 constexpr int pictureUnits = 224;
@@ -28,6 +29,8 @@ constexpr int contactUnits = 56;
 constexpr int facilityUnits = 40;
 constexpr int badgeUnits = 40;
 constexpr int gapUnits = 16;
+constexpr int infoStretch = 3;
+constexpr int offersStretch = 2;
 const QString offersHeading = QStringLiteral("Offers");
 const QString contactHeading = QStringLiteral("Contact");
 const QString facilitiesHeading = QStringLiteral("Facilities");
@@ -70,8 +73,9 @@ DetailView::DetailView(QWidget* parent)
     const int gap = Density::px(gapUnits);
     panes->setContentsMargins(gap, gap, gap, gap);
     panes->setSpacing(gap);
-    panes->addWidget(buildInfoPane(), 3);
-    panes->addWidget(buildOffersPane(), 2);
+    infoPane = buildInfoPane();
+    panes->addWidget(infoPane, infoStretch);
+    panes->addWidget(buildOffersPane(), offersStretch);
     contentLayout()->addWidget(body, 1);
     alert = new AlertPopup(this);
 
@@ -99,6 +103,7 @@ QWidget* DetailView::buildInfoPane()
     auto* pane = new QWidget(scroll);
     pane->setObjectName(QStringLiteral("infoCard"));
     pane->setAttribute(Qt::WA_StyledBackground);
+    infoCard = pane;
     auto* column = new QVBoxLayout(pane);
     const int gap = Density::px(gapUnits);
     column->setContentsMargins(gap, gap, gap, gap);
@@ -330,11 +335,30 @@ void DetailView::timer_timer()
     throbber->hide();
 }
 
+int DetailView::infoHeight(int viewWidth) const
+{
+    // The wrapped texts need the real width; the style sheet's padding counts too.
+    infoCard->ensurePolished();
+    const int width = viewWidth - 2 * Density::px(gapUnits);
+    return infoCard->hasHeightForWidth() ? infoCard->heightForWidth(width)
+                                         : infoCard->sizeHint().height();
+}
+
 void DetailView::resizeEvent(QResizeEvent* event)
 {
-    // Side by side in landscape, offers under the hospital in portrait.
+    // Side by side in landscape; in portrait the hospital takes the room it needs and the
+    // offers the rest below it.
     const QSize size = event->size();
-    panes->setDirection(
-        size.width() >= size.height() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    const bool landscape = size.width() >= size.height();
+    panes->setDirection(landscape ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    panes->setStretch(0, landscape ? infoStretch : 0);
+    panes->setStretch(1, landscape ? offersStretch : 1);
+    if (landscape) {
+        infoPane->setMinimumHeight(0);
+        infoPane->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        // Room is kept for the offers; past that the hospital scrolls.
+        infoPane->setFixedHeight(std::min(infoHeight(size.width()), size.height() * 3 / 5));
+    }
     View::resizeEvent(event);
 }

@@ -63,12 +63,15 @@ private:
     bool stillFavourite(qint64 id);
     void showHospital(const HospitalEntry& hospital);
     QWidget* buildInfoPane();
+    int infoHeight(int viewWidth) const;
     QWidget* buildOffersPane();
     QWidget* contactPicture(const QString& image, const QString& caption, const char* name,
         void (DetailView::*handler)());
     QWidget* facilityPicture(const QString& image, const QString& caption);
 
     QBoxLayout* panes = nullptr;
+    QWidget* infoPane = nullptr;
+    QWidget* infoCard = nullptr;
     QLabel* picture = nullptr;
     QLabel* website = nullptr;
     AlertPopup* alert = nullptr;
