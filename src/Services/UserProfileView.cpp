@@ -63,9 +63,9 @@ UserProfileView::UserProfileView(QWidget* host)
 
 void UserProfileView::LoadUserScreen()
 {
-    auto* layout = new QVBoxLayout(group);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    groupLayout = new QVBoxLayout(group);
+    groupLayout->setContentsMargins(0, 0, 0, 0);
+    groupLayout->setSpacing(0);
 
     scroll = new QScrollArea(group);
     scroll->setObjectName(QStringLiteral("profileScroll"));
@@ -82,7 +82,7 @@ void UserProfileView::LoadUserScreen()
     formLayout->setVerticalSpacing(Density::px(8));
     formLayout->setColumnStretch(1, 1);
     scroll->setWidget(form);
-    layout->addWidget(scroll, 1);
+    groupLayout->addWidget(scroll, 1);
 
     LoadProfile();
     LoadFunctionButtons();
@@ -151,7 +151,7 @@ void UserProfileView::LoadFunctionButtons()
     row->addStretch();
     row->addWidget(save);
     row->addWidget(cancel);
-    static_cast<QVBoxLayout*>(group->layout())->addWidget(bar);
+    groupLayout->addWidget(bar);
 }
 
 void UserProfileView::buildPopups()

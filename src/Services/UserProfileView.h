@@ -11,6 +11,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 // The profile form: one line (label with the key, input with the value) per stored profile
@@ -73,6 +74,7 @@ private:
 
     DataBase db;
     QWidget* group = nullptr;
+    QVBoxLayout* groupLayout = nullptr;
     QScrollArea* scroll = nullptr;
     QWidget* form = nullptr;
     QGridLayout* formLayout = nullptr;
