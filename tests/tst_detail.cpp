@@ -4,6 +4,7 @@
 #include "Models/OffersList.h"
 #include "Platform/AlertPopup.h"
 #include "Platform/BusyIndicator.h"
+#include "Platform/LinkOpener.h"
 #include "Platform/LocalHttpServer.h"
 #include "Platform/PlatformId.h"
 #include "Platform/RowList.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
         server.reset();
         qunsetenv("VANTEL_FEED_URL");
         qunsetenv("VANTEL_FEED_TOKEN");
+        LinkOpener::setSystemOpener({});
         PlatformId::setOverride(std::nullopt);
         data.reset();
     }
@@ -194,6 +196,29 @@ private Q_SLOTS:
             QTest::mouseClick(
                 detail->findChild<TapIcon*>(QString::fromLatin1(name)), Qt::LeftButton);
         QCOMPARE(capture.links, (QStringList {"sms:", "mailto:", "tel:"}));
+        QCOMPARE(shell->navigator(0)->activeView(), detail);
+    }
+
+    void aContactLinkNothingCanOpenIsExplained_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("no messages application") << "smsPicture"
+                                                 << "sms:";
+        QTest::newRow("no mail application") << "mailPicture"
+                                             << "mailto:";
+        QTest::newRow("no dialler") << "phonePicture"
+                                    << "tel:";
+    }
+    void aContactLinkNothingCanOpenIsExplained()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, link);
+        LinkOpener::setSystemOpener([](const QUrl&) { return false; });
+        startListed();
+        DetailView* detail = openDetail(0);
+        QTest::mouseClick(detail->findChild<TapIcon*>(picture), Qt::LeftButton);
+        QCOMPARE(openAlertMessage(*detail), LinkOpener::missingHandlerMessage(link));
         QCOMPARE(shell->navigator(0)->activeView(), detail);
     }
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "Platform/AlertPopup.h"
+#include "Platform/LinkOpener.h"
 #include "Platform/PlatformId.h"
 #include "Platform/RowList.h"
 #include "Platform/ScriptedLocationSensor.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     {
         shell.reset();
         sensor.reset();
+        LinkOpener::setSystemOpener({});
         PlatformId::setOverride(std::nullopt);
         data.reset();
     }
@@ -147,6 +149,18 @@ private Q_SLOTS:
         QCOMPARE(capture.links.size(), links);
         QCOMPARE(shell->navigator(Vantel::favouritesTab)->length(), 1);
         QCOMPARE(openAlertMessage(*view), QString());
+    }
+
+    void aRowLinkNothingCanOpenIsExplained()
+    {
+        star({0});
+        LinkOpener::setSystemOpener([](const QUrl&) { return false; });
+        startListed();
+        FavView* view = openFavourites();
+        tapInRow(view, 0, "smsIcon");
+        QCOMPARE(
+            openAlertMessage(*view), LinkOpener::missingHandlerMessage(QStringLiteral("sms:")));
+        QCOMPARE(shell->navigator(Vantel::favouritesTab)->length(), 1);
     }
 
     void aBookingTapIsHandledAsOnTheList_data()

@@ -78,6 +78,7 @@ DetailView::DetailView(QWidget* parent)
     panes->addWidget(buildOffersPane(), offersStretch);
     contentLayout()->addWidget(body, 1);
     alert = new AlertPopup(this);
+    alert->reportUnopenedLinks();
 
     timer.setInterval(busyMs);
     timer.setTimerType(Qt::PreciseTimer);

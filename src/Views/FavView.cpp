@@ -58,6 +58,7 @@ FavView::FavView(QWidget* parent)
     contentLayout()->addWidget(emptyState, 1);
 
     alert = new AlertPopup(this);
+    alert->reportUnopenedLinks();
     init();
 }
 
