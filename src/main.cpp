@@ -1,7 +1,9 @@
 #include "BuildSettings.h"
+#include "Platform/DataDirLock.h"
 #include "Platform/Density.h"
 #include "Platform/LocationSensor.h"
 #include "Platform/QuitOnSignal.h"
+#include "Platform/RefusalWindow.h"
 #include "Platform/RuntimeDirectory.h"
 #include "Platform/ScreenFit.h"
 #include "Platform/Theme.h"
@@ -59,6 +61,11 @@ int main(int argc, char** argv)
     DataBase::setStorageDirectory(settings.dataDir);
     Density::setOverride(settings.density);
     Theme::apply(app);
+
+    // Held for the whole run: two apps on one directory would not keep its file whole.
+    DataDirLock dataDirLock(settings.dataDir);
+    if (!dataDirLock.acquire())
+        return RefusalWindow::refuse(dataDirLock.heldText(), settings.tourDir.isEmpty());
 
     QuitOnSignal quitOnSignal;
     Vantel shell(sensor.get(), settings.directoryFile);

@@ -4,6 +4,7 @@
 #include "Models/StoreClass.h"
 #include "Services/DataBaseError.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,13 +33,90 @@ QString textValue(const QString& text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// Only a file that is no database at all may be set up afresh. A busy, locked or unreadable
-// one may hold the user's favourites and profile: it is left alone, and reading it fails.
-bool isNotADatabase(const QSqlError& error)
+const QStringList tableNames = {QStringLiteral("storeList"), QStringLiteral("favList"),
+    QStringLiteral("profileChkBox"), QStringLiteral("profile")};
+// Companions SQLite keeps beside the file; they belong to it.
+const QStringList companionSuffixes
+    = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+DataBaseError failure(const QSqlError& error)
 {
-    constexpr int sqliteNotADatabase = 26;
-    return error.nativeErrorCode().toInt() == sqliteNotADatabase;
+    bool known = false;
+    const int code = error.nativeErrorCode().toInt(&known);
+    return DataBaseError(
+        error.text(), known ? DataBaseError::causeOf(code) : DataBaseError::Cause::Statement);
 }
+
+// What a file holds: nothing set up, a finished set-up, or only part of one.
+enum class Content { Empty, Partial, Finished };
+
+Content contentOf(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+        throw failure(query.lastError());
+    QStringList tables;
+    while (query.next())
+        tables.append(query.value(0).toString());
+    if (query.lastError().isValid())
+        throw failure(query.lastError());
+    if (tables.isEmpty())
+        return Content::Empty;
+    for (const QString& table : tableNames) {
+        if (!tables.contains(table, Qt::CaseInsensitive))
+            return Content::Partial;
+    }
+    if (!query.exec(QStringLiteral("SELECT 1 FROM profile LIMIT 1")))
+        throw failure(query.lastError());
+    const bool seeded = query.next();
+    if (query.lastError().isValid())
+        throw failure(query.lastError());
+    return seeded ? Content::Finished : Content::Partial;
+}
+
+// A finished file made without the mark (by an earlier build or a tool) gets it now; a file
+// with another mark is left as it is.
+void markIfFinished(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        throw failure(query.lastError());
+    if (query.value(0).toInt() != 0)
+        return;
+    query.finish();
+    if (contentOf(db) == Content::Finished
+        && !query.exec(QStringLiteral("PRAGMA user_version = 1")))
+        throw failure(query.lastError());
+}
+
+// Why mkpath failed: the nearest part of the path that exists tells.
+QString whyNoDirectory(const QString& path)
+{
+    QFileInfo part(QDir(path).absolutePath());
+    while (!part.exists() && !part.isRoot())
+        part = QFileInfo(part.absolutePath());
+    if (!part.isDir())
+        return QStringLiteral("%1 is not a directory").arg(part.filePath());
+    if (!part.isWritable())
+        return QStringLiteral("%1 cannot be written").arg(part.filePath());
+    return QStringLiteral("the file system refused it");
+}
+
+bool hasCompanions(const QString& path)
+{
+    for (const QString& suffix : companionSuffixes) {
+        if (QFileInfo::exists(path + suffix))
+            return true;
+    }
+    return false;
+}
+
+bool existsWithCompanions(const QString& path)
+{
+    return QFileInfo::exists(path) || hasCompanions(path);
+}
+
 
 QString flagText(bool flag)
 {
@@ -48,13 +126,13 @@ QString flagText(bool flag)
 void prepareOn(QSqlQuery& query, const QString& text)
 {
     if (!query.prepare(text))
-        throw DataBaseError(query.lastError().text());
+        throw failure(query.lastError());
 }
 
 void exec(QSqlQuery& query)
 {
     if (!query.exec())
-        throw DataBaseError(query.lastError().text());
+        throw failure(query.lastError());
 }
 
 // Reads whichever hospital columns the query returns; others keep their defaults.
@@ -97,6 +175,9 @@ QList<HospitalEntry> readEntries(QSqlQuery& query)
             .dept = value(dept).toString(),
         });
     }
+    // A damaged page ends the rows early: that is a failure, not a shorter list.
+    if (query.lastError().isValid())
+        throw failure(query.lastError());
     return entries;
 }
 
@@ -159,19 +240,6 @@ QString DataBase::filePath() const
     return QDir(storageDirectory()).filePath(dbName);
 }
 
-bool DataBase::removeFiles() const
-{
-    const QString path = filePath();
-    bool removed = true;
-    for (const QString& suffix :
-        {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        const QString file = path + suffix;
-        if (QFileInfo::exists(file) && !QFile::remove(file))
-            removed = false;
-    }
-    return removed;
-}
-
 QSqlQuery& DataBase::prepare(const QString& text)
 {
     stmt = QSqlQuery(openConnection());
@@ -186,39 +254,52 @@ bool DataBase::dbFileState() const
     if (!QFileInfo(path).isFile())
         return false;
 
-    // A connection of its own: a normal open lets SQLite roll back the journal that an
-    // interrupted set-up left, so the mark reads as committed or not at all.
-    bool finished = false;
+    // A connection of its own: its first read lets SQLite roll back the journal that an
+    // interrupted set-up left, so the tables read as committed or not at all.
+    std::optional<DataBaseError> error;
+    Content content = Content::Empty;
     {
         QSqlDatabase probe
             = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), probeConnectionName);
         probe.setDatabaseName(path);
-        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
-        if (probe.open()) {
-            QSqlQuery query(probe);
-            if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
-                finished = query.value(0).toInt() == 1;
-            else
-                finished = !isNotADatabase(query.lastError());
-        } else {
-            finished = !isNotADatabase(probe.lastError());
+        // Another program may hold the file for a moment; longer than that, the start says so.
+        probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+        try {
+            if (!probe.open())
+                throw failure(probe.lastError());
+            content = contentOf(probe);
+        } catch (const DataBaseError& refused) {
+            error = refused;
         }
         probe.close();
     }
     QSqlDatabase::removeDatabase(probeConnectionName);
-    return finished;
+    if (error)
+        throw *error;
+    return content == Content::Finished;
 }
 
 void DataBase::createDatabase()
 {
     closeConnection();
-    if (!QDir().mkpath(storageDirectory()))
-        throw DataBaseError(
-            QStringLiteral("Cannot create the storage directory %1").arg(storageDirectory()));
+    const QString dir = storageDirectory();
+    if (!QDir().mkpath(dir))
+        throw DataBaseError(QStringLiteral("The storage directory %1 cannot be created: %2")
+                                .arg(dir, whyNoDirectory(dir)),
+            DataBaseError::Cause::Storage);
+    if (!QFileInfo(dir).isWritable())
+        throw DataBaseError(QStringLiteral("The storage directory %1 cannot be written").arg(dir),
+            DataBaseError::Cause::Storage);
+    // SQLite would quietly open a write-protected file read-only, and refuse every save later.
+    const QFileInfo file(filePath());
+    if (file.exists() && !file.isWritable())
+        throw DataBaseError(QStringLiteral("%1 cannot be written").arg(file.filePath()),
+            DataBaseError::Cause::Storage);
     QSqlDatabase db = connection();
     db.setDatabaseName(filePath());
     if (!db.open())
-        throw DataBaseError(db.lastError().text());
+        throw failure(db.lastError());
+    markIfFinished(db);
 }
 
 void DataBase::createTable(const QString& text)
@@ -400,17 +481,13 @@ int DataBase::usrRadius()
 
 void DataBase::beginFirstRun()
 {
-    closeConnection();
-    if (!removeFiles())
-        throw DataBaseError(
-            QStringLiteral("Cannot remove the unfinished database %1").arg(filePath()));
     createDatabase();
     QSqlDatabase db = openConnection();
     if (!db.transaction())
-        throw DataBaseError(db.lastError().text());
+        throw failure(db.lastError());
 }
 
-void DataBase::firstRunSetUp()
+bool DataBase::firstRunSetUp()
 {
     beginFirstRun();
     for (const QString& statement : {crtStoreTable, crtFavTable, profileChkBox, crtProfileTable})
@@ -420,6 +497,8 @@ void DataBase::firstRunSetUp()
         for (qsizetype i = 0; i < fixedKeys.size(); ++i)
             insertProfileTable(fixedKeys.at(i), values.at(i));
     }
+    exec(prepare(QStringLiteral("SELECT 1 FROM storeList LIMIT 1")));
+    return !stmt.next();
 }
 
 void DataBase::finishFirstRun()
@@ -429,7 +508,7 @@ void DataBase::finishFirstRun()
     storeInsert.finish();
     QSqlDatabase db = openConnection();
     if (!db.commit())
-        throw DataBaseError(db.lastError().text());
+        throw failure(db.lastError());
 }
 
 void DataBase::abandonFirstRun() noexcept
@@ -438,7 +517,30 @@ void DataBase::abandonFirstRun() noexcept
     if (db.isOpen())
         db.rollback();
     closeConnection();
-    removeFiles();
+    // Only a file that holds nothing at all goes: the set-up began on a missing or empty one.
+    const QString path = filePath();
+    if (QFileInfo(path).size() == 0 && !hasCompanions(path))
+        QFile::remove(path);
+}
+
+QString DataBase::setAside()
+{
+    closeConnection();
+    const QString path = filePath();
+    const QString base = path + QStringLiteral(".damaged-")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = base;
+    for (int n = 2; existsWithCompanions(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    // The journal goes along: beside a fresh file SQLite would take it for that file's own.
+    for (const QString& suffix : QStringList {QString()} + companionSuffixes) {
+        QFile file(path + suffix);
+        if (file.exists() && !file.rename(target + suffix))
+            throw DataBaseError(QStringLiteral("%1 cannot be renamed to %2: %3")
+                                    .arg(file.fileName(), target + suffix, file.errorString()),
+                DataBaseError::Cause::Storage);
+    }
+    return QFileInfo(target).fileName();
 }
 
 void DataBase::saveProfile(const QList<ProfileRow>& rows)

@@ -54,10 +54,16 @@ public:
 
     const QString dbName = QStringLiteral("storeDB.db");
 
-    // False when storeDB.db is missing, holds an unfinished first-run set-up or is no database
-    // at all; a file that cannot be read just now counts as finished, so it is never wiped.
+    // True when storeDB.db holds the four tables with a seeded profile: a finished set-up,
+    // whether or not it carries the mark. False when the file is missing, holds no tables after
+    // SQLite has rolled back its journal, or holds only part of a set-up. Throws DataBaseError
+    // when the file is busy, locked, damaged or cannot be read; it never writes.
     bool dbFileState() const;
+    // Opens storeDB.db, creating the storage directory when missing; throws DataBaseError with
+    // the cause Storage when that directory or the file cannot be written. Marks a finished
+    // file that is not marked yet.
     void createDatabase();
+
     void createTable(const QString& text);
     void insertTable(int kind, const StoreClass& hospital);
     void insertTable(int kind, const HospitalEntry& hospital);
@@ -76,13 +82,23 @@ public:
     // The first-run set-up and the directory import run inside one transaction, so that an
     // interrupted or failed first start leaves nothing behind and is simply run again.
     void beginFirstRun();
-    // beginFirstRun, the four tables and the seeded profile; the transaction stays open for the
-    // directory import, after which the caller calls finishFirstRun (or abandonFirstRun).
-    void firstRunSetUp();
+    // beginFirstRun, the four tables and the seeded profile, completing in place whatever part
+    // of them the file already holds; the transaction stays open for the directory import,
+    // after which the caller calls finishFirstRun (or abandonFirstRun). True when storeList is
+    // still empty, so that the directory is to be imported.
+    bool firstRunSetUp();
     void finishFirstRun();
-    // Rolls back, closes and removes the file, so that the next start sets up afresh. Never
-    // throws, so it is safe in a handler that is already dealing with a failure.
+    // Rolls back and closes; a file left with nothing in it is removed. Never throws, so it is
+    // safe in a handler that is already dealing with a failure.
     void abandonFirstRun() noexcept;
+
+    // Closes the connection and renames a damaged storeDB.db (with its journal) aside in the
+    // same directory as storeDB.db.damaged-YYYYMMDD-HHMMSS, never over an existing file.
+    // Returns the new file name; throws DataBaseError when the file cannot be moved.
+    QString setAside();
+
+    QString filePath() const;
+
 
     // Replaces the whole profile with rows, in their order, all or nothing: on a failure the
     // stored profile is left as it was and DataBaseError is thrown.
@@ -92,8 +108,6 @@ private:
     static QSqlDatabase connection();
     static QSqlDatabase openConnection();
     static void closeConnection();
-    QString filePath() const;
-    bool removeFiles() const;
     QSqlQuery& prepare(const QString& text);
     QString valueFor(const QString& key);
 

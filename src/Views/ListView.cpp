@@ -14,6 +14,7 @@
 #include "Views/ListItem.h"
 #include "Views/SearchView.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -107,42 +108,62 @@ void ListView::loadList()
     timer.disconnect(this);
     timer.stop();
     ListItem::detailScrnSts = 1;
+    openDataBase();
+}
+
+// A finished file is read as it is; anything else is set up, in place.
+void ListView::openDataBase()
+{
     try {
         if (!dbObj.dbFileState()) {
-            dbObj.firstRunSetUp();
-            firstRunPending = true;
-            xmlObj = std::make_unique<XmlLoaderParser>();
-            myLoader = new TextFileLoader(this);
-            connect(myLoader, &TextFileLoader::completed, this, &ListView::xmlParser);
-            myLoader->load(directoryFile);
+            setUpFirstRun();
             return;
         }
         dbObj.createDatabase();
         readDirectory();
-    } catch (const std::exception&) {
-        failStartUp(directoryErrorMessage);
+    } catch (const DataBaseError& error) {
+        dataBaseFailed(error);
     }
+}
+
+void ListView::setUpFirstRun()
+{
+    firstRunPending = true;
+    if (!dbObj.firstRunSetUp()) {
+        // Completed in place around a directory that is already stored.
+        dbObj.finishFirstRun();
+        firstRunPending = false;
+        readDirectory();
+        return;
+    }
+    xmlObj = std::make_unique<XmlLoaderParser>();
+    myLoader = new TextFileLoader(this);
+    connect(myLoader, &TextFileLoader::completed, this, &ListView::xmlParser);
+    myLoader->load(directoryFile);
 }
 
 void ListView::xmlParser(TextFileLoader* loaded)
 {
     loaded->disconnect(this);
     try {
-        if (!loaded->ok())
-            throw XmlLoaderParser::DirectoryError(loaded->errorString().toStdString());
+        if (!loaded->ok()) {
+            throw XmlLoaderParser::DirectoryError(
+                XmlLoaderParser::DirectoryError::Cause::Unreadable, loaded->errorString());
+        }
         xmlObj->processXML(loaded->data());
         dbObj.finishFirstRun();
         firstRunPending = false;
-    } catch (const std::exception&) {
+        readDirectory();
+    } catch (const XmlLoaderParser::DirectoryError& error) {
         firstRunPending = false;
         dbObj.abandonFirstRun();
-        failStartUp(directoryErrorMessage);
-        return;
-    }
-    try {
-        readDirectory();
-    } catch (const std::exception&) {
-        failStartUp(directoryErrorMessage);
+        using Cause = XmlLoaderParser::DirectoryError::Cause;
+        const QString message = error.cause() == Cause::Unreadable ? directoryUnreadableMessage
+            : error.cause() == Cause::RepeatedId                   ? directoryRepeatedIdMessage
+                                                                   : directoryInvalidMessage;
+        failStartUp(message, directoryFile, QString::fromStdString(error.what()));
+    } catch (const DataBaseError& error) {
+        dataBaseFailed(error);
     }
 }
 
@@ -150,10 +171,57 @@ void ListView::readDirectory()
 {
     array = dbObj.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
     geoLocationProvider();
+    if (!keptAs.isEmpty())
+        alertView(dataBaseSetAsideMessage.arg(keptAs));
 }
 
-void ListView::failStartUp(const QString& message)
+void ListView::dataBaseFailed(const DataBaseError& error)
 {
+    if (firstRunPending) {
+        firstRunPending = false;
+        dbObj.abandonFirstRun();
+    }
+    const QString detail = QString::fromStdString(error.what());
+    using Cause = DataBaseError::Cause;
+    switch (error.cause()) {
+    case Cause::Damaged:
+        // Once per start-up: a fresh file that reads as damaged is not set aside again.
+        if (keptAs.isEmpty()) {
+            try {
+                keptAs = dbObj.setAside();
+            } catch (const DataBaseError& notMoved) {
+                failStartUp(dataBaseDamagedMessage, dbObj.filePath(),
+                    detail + QStringLiteral("; ") + QString::fromStdString(notMoved.what()));
+                return;
+            }
+            qWarning("vantel: %s is damaged (%s); it is kept as %s and a fresh one is set up",
+                qPrintable(dbObj.filePath()), qPrintable(detail), qPrintable(keptAs));
+            openDataBase();
+            return;
+        }
+        failStartUp(dataBaseDamagedMessage, dbObj.filePath(), detail);
+        return;
+    case Cause::Busy:
+    case Cause::Locked:
+        failStartUp(dataBaseBusyMessage, dbObj.filePath(), detail);
+        return;
+    case Cause::Storage: {
+        const QString directory = DataBase::storageDirectory();
+        failStartUp(QFileInfo(directory).isDir() ? storageWriteMessage : storageCreateMessage,
+            directory, detail);
+        return;
+    }
+    case Cause::Statement:
+    case Cause::Constraint:
+    case Cause::Unreadable:
+        failStartUp(dataBaseUnreadableMessage, dbObj.filePath(), detail);
+        return;
+    }
+}
+
+void ListView::failStartUp(const QString& message, const QString& path, const QString& detail)
+{
+    qWarning("vantel: %s (%s: %s)", qPrintable(message), qPrintable(path), qPrintable(detail));
     busyIndicator->hide();
     alertView(message);
 }

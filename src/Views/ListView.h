@@ -30,8 +30,36 @@ public:
         = QStringLiteral("Please enable the GPS in phone settings.");
     static inline const QString noProfileMessage
         = QStringLiteral("Please enter the Profile Details in Settings Tab");
-    static inline const QString directoryErrorMessage
-        = QStringLiteral("The hospital directory could not be loaded. Please reinstall Vantel.");
+
+    // Start-up failures, by cause; each also goes to standard error with its path and error.
+    static inline const QString directoryUnreadableMessage = QStringLiteral(
+        "The hospital directory file could not be read, so no hospitals can be listed.");
+    static inline const QString directoryInvalidMessage = QStringLiteral(
+        "The hospital directory file is not a valid hospital directory, so no hospitals can be "
+        "listed.");
+    static inline const QString directoryRepeatedIdMessage = QStringLiteral(
+        "The hospital directory file lists the same hospital id twice, so no hospitals can be "
+        "listed.");
+    static inline const QString storageCreateMessage = QStringLiteral(
+        "Vantel cannot create its storage folder, so it cannot keep your favourites and "
+        "profile.");
+    static inline const QString storageWriteMessage = QStringLiteral(
+        "Vantel cannot save into its storage folder: it is full or write-protected. Your "
+        "favourites and profile are unchanged.");
+    // Busy or locked: another program holds the file.
+    static inline const QString dataBaseBusyMessage = QStringLiteral(
+        "Your saved favourites and profile are in use by another program. Close it and start "
+        "Vantel again.");
+    static inline const QString dataBaseDamagedMessage = QStringLiteral(
+        "The file holding your favourites and profile is damaged and could not be moved aside. "
+        "Vantel has left it unchanged.");
+    static inline const QString dataBaseUnreadableMessage = QStringLiteral(
+        "Your saved favourites and profile could not be read. Vantel has left the file "
+        "unchanged.");
+    // %1: the name the damaged file is kept under.
+    static inline const QString dataBaseSetAsideMessage = QStringLiteral(
+        "Your favourites and profile could not be read: the file holding them is damaged. The "
+        "old file is kept as %1, and Vantel has started with a fresh one.");
 
     // Location state, for the whole run.
     static inline double curLat = qQNaN();
@@ -79,14 +107,19 @@ public:
     std::unique_ptr<XmlLoaderParser> xmlObj;
 
 private:
+    void openDataBase();
+    void setUpFirstRun();
     void readDirectory();
+    void dataBaseFailed(const DataBaseError& error);
     // The line on the empty list that says why it is empty; an empty line hides it.
     void showEmptyState(const QString& line);
-    void failStartUp(const QString& message);
+    void failStartUp(const QString& message, const QString& path, const QString& detail);
 
     LocationSensor* sensor;
     QString directoryFile;
     AlertPopup* alert = nullptr;
     QLabel* emptyState = nullptr;
     bool firstRunPending = false;
+    // The name a damaged file was kept under during this start-up.
+    QString keptAs;
 };
