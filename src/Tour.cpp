@@ -2,8 +2,10 @@
 
 #include "Platform/AlertPopup.h"
 #include "Platform/LocalHttpServer.h"
+#include "Platform/NameBox.h"
 #include "Platform/RowList.h"
 #include "Platform/TapIcon.h"
+#include "Platform/TileMap.h"
 #include "Platform/ViewNavigator.h"
 #include "Services/UserProfileView.h"
 #include "Vantel.h"
@@ -11,14 +13,17 @@
 #include "Views/FavView.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
+#include "Views/MapView.h"
 #include "Views/OffersPane.h"
 #include "Views/PrefView.h"
+#include "Views/SearchView.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <algorithm>
@@ -27,6 +32,9 @@
 namespace {
 constexpr int pollMs = 50;
 constexpr int maxPolls = 400;
+// A few seconds at most for the map's tiles.
+constexpr int tileWaitPolls = 100;
+const QString searchExample = QStringLiteral("Hospital");
 constexpr int tourTokenLength = 43;
 // What the tour's own feed answers: offers and a post that is no offer.
 const QByteArray cannedOffers = R"({"data":[
@@ -62,10 +70,12 @@ Tour::Tour(Vantel& shell, QString directory, QObject* parent)
     // next one.
     steps = {
         {QStringLiteral("list"), [this](Done done) { showList(std::move(done)); }},
+        {QStringLiteral("search"), [this](Done done) { showSearch(std::move(done)); }},
         {QStringLiteral("detail"), [this](Done done) { showDetail(std::move(done)); }},
         {QStringLiteral("favourites-empty"),
             [this](Done done) { showFavouritesEmpty(std::move(done)); }},
         {QStringLiteral("favourites"), [this](Done done) { showFavourites(std::move(done)); }},
+        {QStringLiteral("map"), [this](Done done) { showMap(std::move(done)); }},
         {QStringLiteral("settings"), [this](Done done) { showSettings(std::move(done)); }},
         {QStringLiteral("settings-more"), [this](Done done) { showSettingsMore(std::move(done)); }},
     };
@@ -231,6 +241,46 @@ void Tour::showSettingsMore(Done done)
     // done takes the shot at once; the pop-up then closes unconfirmed, storing nothing.
     done(true, {});
     form->closeMorePopup();
+}
+
+void Tour::showSearch(Done done)
+{
+    shell.setSelectedIndex(Vantel::listTab);
+    ViewNavigator* nav = shell.navigator(Vantel::listTab);
+    auto* list = qobject_cast<ListView*>(nav->activeView());
+    if (!list) {
+        done(false, QStringLiteral("the list screen is not shown"));
+        return;
+    }
+    list->searchPushView();
+    auto* search = qobject_cast<SearchView*>(nav->activeView());
+    if (!search) {
+        done(false, QStringLiteral("the search screen did not open"));
+        return;
+    }
+    search->ac1->setText(searchExample);
+    search->searchKey();
+    // The screens after this one start from the list again.
+    auto backToList = [nav, done = std::move(done)](bool ok, const QString& problem) {
+        done(ok, problem);
+        nav->popView(ViewNavigator::Transition::CrossFadeNone);
+    };
+    waitFor([nav, search] { return settled(nav) && search->list->count() > 0; },
+        std::move(backToList), QStringLiteral("the search found nothing"));
+}
+
+void Tour::showMap(Done done)
+{
+    shell.setSelectedIndex(Vantel::mapTab);
+    auto* map = qobject_cast<MapView*>(shell.navigator(Vantel::mapTab)->activeView());
+    if (!map) {
+        done(false, QStringLiteral("the map screen is not shown"));
+        return;
+    }
+    // Without a tile server the map keeps its offline look; that is shot after the wait too.
+    const QPointer<TileMap> tiles = map->mymap;
+    waitFor([tiles] { return !tiles || !tiles->tilesPending(); },
+        [done = std::move(done)](bool, const QString&) { done(true, {}); }, {}, tileWaitPolls);
 }
 
 void Tour::shoot(const QString& screen)

@@ -36,6 +36,8 @@ private:
     void waitFor(
         std::function<bool()> condition, Done done, const QString& problem, int attemptsLeft = -1);
     void showList(Done done);
+    void showSearch(Done done);
+    void showMap(Done done);
     void showSettings(Done done);
     void showSettingsMore(Done done);
     void showDetail(Done done);

@@ -172,6 +172,9 @@ QProcessEnvironment offscreen()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The tour's map must not reach a real tile server; nothing listens on port 1.
+    env.insert(
+        QStringLiteral("VANTEL_TILE_URL"), QStringLiteral("http://127.0.0.1:1/{z}/{x}/{y}.png"));
     return env;
 }
 
