@@ -121,11 +121,19 @@ void TestTextFileLoader::takenTextLeavesTheLoaderEmpty()
     QVERIFY(asset.open(QIODevice::ReadOnly));
     const QByteArray expected = asset.readAll();
 
+    // Taken in the completion handler, as the list screen takes it: its only copy.
     TextFileLoader loader;
+    QByteArray taken;
+    bool onlyCopy = false;
+    connect(&loader, &TextFileLoader::completed, this, [&](TextFileLoader* done) {
+        taken = done->takeData();
+        onlyCopy = taken.isDetached();
+    });
     QSignalSpy completed(&loader, &TextFileLoader::completed);
     loader.load(asset.fileName());
     QVERIFY(completed.wait());
-    QCOMPARE(loader.takeData(), expected);
+    QCOMPARE(taken, expected);
+    QVERIFY(onlyCopy);
     QVERIFY(loader.data().isEmpty());
     QVERIFY(loader.takeData().isEmpty());
 }

@@ -45,9 +45,10 @@ void TextFileLoader::load(const QString& path)
         TextFileLoader* loader = home->loader;
         QMetaObject::invokeMethod(
             loader,
-            [loader, content = std::move(content), error = std::move(error)] {
-                loader->text = content;
-                loader->errorText = error;
+            // Moved, not shared: whoever takes the text over then holds its only copy.
+            [loader, content = std::move(content), error = std::move(error)]() mutable {
+                loader->text = std::move(content);
+                loader->errorText = std::move(error);
                 Q_EMIT loader->completed(loader);
             },
             Qt::QueuedConnection);
