@@ -3,6 +3,7 @@
 #include "Models/StoreClass.h"
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
+#include "Services/XmlEntrySplitter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -94,41 +95,56 @@ StoreClass record(const pugi::xml_node& entry, int position)
 
 } // namespace
 
-void XmlLoaderParser::processXML(const QByteArray& loaded)
+void XmlLoaderParser::processXML(QByteArray loaded)
 {
-    // pugixml keeps an `&` that starts no complete reference as a literal; the dept texts of
-    // the directory rely on it.
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(loaded.constData(),
-        size_t(loaded.size()), pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
-    if (!parsed) {
-        throw DirectoryError(DirectoryError::Cause::Invalid,
+    // Each entry is parsed on its own, in place: the text is held once and only one entry's
+    // tree exists at a time. pugixml keeps an `&` that starts no complete reference as a
+    // literal; the dept texts of the directory rely on it.
+    char* const text = loaded.data();
+    const auto invalid = [](const char* description, qsizetype offset) {
+        return DirectoryError(DirectoryError::Cause::Invalid,
             QStringLiteral("The hospital directory is not valid XML: %1 at byte %2")
-                .arg(QString::fromUtf8(parsed.description()))
-                .arg(parsed.offset));
-    }
-    const pugi::xml_node root = document.document_element();
-    if (qstrcmp(root.name(), rootName) != 0) {
-        throw DirectoryError(DirectoryError::Cause::Invalid,
-            QStringLiteral("The hospital directory has the root element <%1> instead of <%2>")
-                .arg(QString::fromUtf8(root.name()), QString::fromUtf8(rootName)));
-    }
-
-    DataBase db;
-    int position = 0;
-    for (const pugi::xml_node& entry : root.children(entryName)) {
-        ++position;
-        const StoreClass hospital = record(entry, position);
-        try {
-            db.insertTable(1, hospital);
-        } catch (const DataBaseError& error) {
-            if (error.cause() != DataBaseError::Cause::Constraint)
-                throw;
-            throw DirectoryError(DirectoryError::Cause::RepeatedId,
-                QStringLiteral("Hospital %1 of the directory (id %2) repeats an id: %3")
-                    .arg(position)
-                    .arg(hospital.getHosId())
-                    .arg(QString::fromStdString(error.what())));
+                .arg(QString::fromUtf8(description))
+                .arg(offset));
+    };
+    try {
+        XmlEntrySplitter splitter(loaded);
+        if (splitter.rootName() != rootName) {
+            throw DirectoryError(DirectoryError::Cause::Invalid,
+                QStringLiteral("The hospital directory has the root element <%1> instead of <%2>")
+                    .arg(QString::fromUtf8(splitter.rootName().toByteArray()),
+                        QString::fromUtf8(rootName)));
         }
+
+        DataBase db;
+        int position = 0;
+        pugi::xml_document document;
+        for (QByteArrayView child = splitter.nextChild(); !child.isEmpty();
+             child = splitter.nextChild()) {
+            const qsizetype offset = child.data() - text;
+            const pugi::xml_parse_result parsed
+                = document.load_buffer_inplace(text + offset, size_t(child.size()),
+                    pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
+            if (!parsed)
+                throw invalid(parsed.description(), offset + parsed.offset);
+            const pugi::xml_node entry = document.document_element();
+            if (qstrcmp(entry.name(), entryName) != 0)
+                continue;
+            ++position;
+            const StoreClass hospital = record(entry, position);
+            try {
+                db.insertTable(1, hospital);
+            } catch (const DataBaseError& error) {
+                if (error.cause() != DataBaseError::Cause::Constraint)
+                    throw;
+                throw DirectoryError(DirectoryError::Cause::RepeatedId,
+                    QStringLiteral("Hospital %1 of the directory (id %2) repeats an id: %3")
+                        .arg(position)
+                        .arg(hospital.getHosId())
+                        .arg(QString::fromStdString(error.what())));
+            }
+        }
+    } catch (const XmlEntrySplitter::Malformed& error) {
+        throw invalid(error.what(), error.offset);
     }
 }

@@ -25,8 +25,10 @@ public:
         Cause why;
     };
 
-    // Parses the whole file text and inserts every hospital entry, in document order.
-    // Throws DirectoryError, or DataBaseError when the database fails for another reason than
-    // a repeated id; the caller's transaction then leaves nothing behind.
-    void processXML(const QByteArray& loaded);
+    // Parses the file text and inserts every hospital entry, in document order, storing each
+    // entry as soon as it is read: a broken file can fail after the first inserts. Throws
+    // DirectoryError, or DataBaseError when the database fails for another reason than a
+    // repeated id; the caller's transaction then leaves nothing behind. Give the text over
+    // (std::move) to have it parsed in place and released on return.
+    void processXML(QByteArray loaded);
 };
