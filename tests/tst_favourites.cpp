@@ -77,6 +77,19 @@ private Q_SLOTS:
         QCOMPARE(shell->navigator(Vantel::favouritesTab)->length(), 1);
     }
 
+    void favouritesThatCannotBeReadAreReported()
+    {
+        // favList becomes a view of a table that is gone, so that reading it fails.
+        for (const char* statement : {"DROP TABLE favList", "CREATE TABLE gone (id INTEGER)",
+                 "CREATE VIEW favList AS SELECT * FROM gone", "DROP TABLE gone"})
+            rawRows(data->dbPath(), QString::fromLatin1(statement));
+        startListed();
+        FavView* view = openFavourites();
+        QCOMPARE(openAlertMessage(*view), FavView::readErrorMessage);
+        QVERIFY(!view->list->isVisible());
+        QVERIFY(!view->textArea->isVisible());
+    }
+
     void favouritesAreListedInIdOrderWhereverTheyLie()
     {
         // Id 4 is moved far outside the search radius before it is starred.
