@@ -282,7 +282,7 @@ private:
 
     static void tapSearch(MapView* view)
     {
-        auto* button = view->findChild<TapIcon*>(QStringLiteral("searchButton"));
+        auto* button = view->findChild<QWidget*>(QStringLiteral("searchButton"));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
     }

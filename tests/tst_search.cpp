@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "Platform/AlertPopup.h"
+#include "Platform/LinkOpener.h"
 #include "Platform/NameBox.h"
 #include "Platform/RowList.h"
 #include "Platform/TapIcon.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void init() { data = std::make_unique<FreshDataDir>(); }
     void cleanup()
     {
+        LinkOpener::setSystemOpener({});
         shell.reset();
         data.reset();
     }
@@ -180,6 +182,19 @@ private Q_SLOTS:
         QVERIFY(list);
         QTest::mouseClick(list->list->rowWidgetAt(0)->findChild<QLabel*>(), Qt::LeftButton);
         QCOMPARE(openAlertMessage(*list), QString());
+    }
+
+    void aRowLinkNothingCanOpenIsExplained()
+    {
+        LinkOpener::setSystemOpener([](const QUrl&) { return false; });
+        SearchView* search = openSearch();
+        tapSearch(search);
+        QTest::mouseClick(
+            search->list->rowWidgetAt(0)->findChild<TapIcon*>(QStringLiteral("smsIcon")),
+            Qt::LeftButton);
+        QCOMPARE(
+            openAlertMessage(*search), LinkOpener::missingHandlerMessage(QStringLiteral("sms:")));
+        QCOMPARE(listTab()->length(), 2);
     }
 
 private:

@@ -5,9 +5,10 @@
 #include "Platform/NameBox.h"
 #include "Platform/PictureCache.h"
 #include "Platform/TapIcon.h"
+#include "Platform/TitleButton.h"
 #include "Platform/ViewNavigator.h"
+#include "Views/DetailView.h"
 #include "Views/ListView.h"
-#include "Views/PlaceholderView.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -17,6 +18,7 @@
 namespace {
 const QString mapTitle = QStringLiteral("Locate Hospital");
 const QString labelText = QStringLiteral("Hospital:");
+const QString searchButtonName = QStringLiteral("Show this hospital on the map");
 const QString readFailedMessage
     = QStringLiteral("The hospital could not be read from the directory. Please try again.");
 constexpr int markerUnits = 40;
@@ -48,9 +50,10 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     ac1->setDataList(&ListView::arrcoll);
     setTitleContent({label, ac1});
 
-    auto* searchButton = new TapIcon(QStringLiteral(":/Assets/search.png"), QSize(40, 40), this);
+    auto* searchButton
+        = new TitleButton(QStringLiteral(":/Assets/search.png"), searchButtonName, this);
     searchButton->setObjectName(QStringLiteral("searchButton"));
-    connect(searchButton, &TapIcon::tapped, this, &MapView::Search_clickHandler);
+    connect(searchButton, &TitleButton::clicked, this, &MapView::Search_clickHandler);
     setActionContent({searchButton});
 
     auto* area = new QWidget(this);
@@ -142,8 +145,7 @@ void MapView::markclick(const QVariant& key)
     if (found.isEmpty())
         return;
     if (auto* nav = navigator())
-        nav->pushView(PlaceholderView::factory(QStringLiteral("Hospital Info")),
-            QVariant::fromValue(found.first()));
+        nav->pushView(DetailView::factory(), QVariant::fromValue(found.first()));
 }
 
 void MapView::Search_clickHandler()

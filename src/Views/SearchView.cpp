@@ -4,17 +4,18 @@
 #include "Platform/Density.h"
 #include "Platform/NameBox.h"
 #include "Platform/RowList.h"
-#include "Platform/TapIcon.h"
+#include "Platform/TitleButton.h"
 #include "Platform/ViewNavigator.h"
+#include "Views/DetailView.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
-#include "Views/PlaceholderView.h"
 
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
 namespace {
 const QString searchTitle = QStringLiteral("SearchView");
+const QString searchButtonName = QStringLiteral("Search the whole directory");
 const QString readFailedMessage
     = QStringLiteral("The hospital directory could not be searched. Please try again.");
 } // namespace
@@ -31,9 +32,10 @@ SearchView::SearchView(QWidget* parent)
     ac1->setDataList(&ListView::storeNames);
     setTitleContent({ac1});
 
-    auto* searchButton = new TapIcon(QStringLiteral(":/Assets/search.png"), QSize(40, 40), this);
+    auto* searchButton
+        = new TitleButton(QStringLiteral(":/Assets/search.png"), searchButtonName, this);
     searchButton->setObjectName(QStringLiteral("searchButton"));
-    connect(searchButton, &TapIcon::tapped, this, &SearchView::searchKey);
+    connect(searchButton, &TitleButton::clicked, this, &SearchView::searchKey);
     setActionContent({searchButton});
 
     list = new RowList(this);
@@ -44,6 +46,7 @@ SearchView::SearchView(QWidget* parent)
     contentLayout()->addWidget(list, 1);
 
     alert = new AlertPopup(this);
+    alert->reportUnopenedLinks();
 
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) {
@@ -76,8 +79,7 @@ void SearchView::list_clickHandler(int)
     if (ListItem::detailNavImg) {
         ListItem::detailNavImg = false;
         if (auto* nav = navigator())
-            nav->pushView(
-                PlaceholderView::factory(QStringLiteral("Hospital Info")), list->selectedItem());
+            nav->pushView(DetailView::factory(), list->selectedItem());
     } else if (ListItem::calImg) {
         // Cleared here too, or the list screen would later warn about this tap.
         ListItem::calImg = false;

@@ -9,7 +9,6 @@
 class AlertPopup;
 class NameBox;
 class RowList;
-class TapIcon;
 
 // Looks hospitals up by name in the whole directory. Kept alive while it is in its stack.
 class SearchView : public View
