@@ -48,7 +48,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     setObjectName(QStringLiteral("vantel"));
     setWindowTitle(QStringLiteral("Vantel"));
 
-    // Down to a phone held upright.
+    // Down to a small phone.
     setMinimumSize(Density::px(minimumWidthUnits), Density::px(minimumHeightUnits));
 
     pages = new QStackedWidget(this);

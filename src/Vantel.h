@@ -19,9 +19,9 @@ public:
     static constexpr int mapTab = 1;
     static constexpr int favouritesTab = 2;
     static constexpr int settingsTab = 3;
-    // The smallest window, in layout units: a phone held upright.
+    // The smallest window, in layout units: a small phone, upright or sideways.
     static constexpr int minimumWidthUnits = 320;
-    static constexpr int minimumHeightUnits = 480;
+    static constexpr int minimumHeightUnits = 360;
 
     // The tab lock: taps on tabs are refused until the first in-range list is built.
     static inline bool sts = false;

@@ -16,8 +16,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -116,7 +118,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QSize>("size");
         QTest::addColumn<double>("dpi");
-        QTest::newRow("the smallest window") << QSize(320, 480) << 160.0;
+        QTest::newRow("the smallest window") << QSize(320, 360) << 160.0;
+        QTest::newRow("phone held sideways") << QSize(640, 360) << 160.0;
         QTest::newRow("phone held upright") << QSize(360, 640) << 160.0;
         QTest::newRow("480 dpi phone held upright") << QSize(1080, 1920) << 480.0;
     }
@@ -213,6 +216,20 @@ private Q_SLOTS:
         QWidget window;
         ScreenFit::fit(window);
         QCOMPARE(window.windowState().testFlag(Qt::WindowFullScreen), fullScreen);
+    }
+
+    void smallScreenIsFilled()
+    {
+        // The offscreen screen is smaller than a desktop window would be.
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(ScreenFit::isFilling(available, ScreenFit::windowUnits));
+        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
+        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
+        shell->setMinimumSize(available.size() + QSize(100, 100));
+        ScreenFit::fit(*shell);
+        shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        QTRY_COMPARE(shell->frameGeometry(), available);
     }
 
     void backKeys_data()

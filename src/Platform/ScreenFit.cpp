@@ -30,12 +30,13 @@ void ScreenFit::fit(QWidget& window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
+    // A minimum larger than the screen would push the tab bar off it.
+    window.setMinimumSize(window.minimumSize().boundedTo(available.size()));
     const QSize preferred(Density::px(windowUnits.width()), Density::px(windowUnits.height()));
-    if (isFilling(available, preferred)) {
-        window.setWindowState(Qt::WindowMaximized);
-        return;
-    }
+    // The geometry alone already fills the screen where no window manager maximises.
     window.setGeometry(geometryOn(available, preferred));
+    if (isFilling(available, preferred))
+        window.setWindowState(Qt::WindowMaximized);
 }
 
 QRect ScreenFit::geometryOn(const QRect& available, QSize preferred)
