@@ -315,9 +315,8 @@ void TestImport::idBeyond64BitsIsADirectoryError_data()
     };
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("id");
-    QTest::newRow("twenty digits")
-        << readFile(fixture(QStringLiteral("id_too_large.xml")))
-        << QStringLiteral("99999999999999999999");
+    QTest::newRow("twenty digits") << readFile(fixture(QStringLiteral("id_too_large.xml")))
+                                   << QStringLiteral("99999999999999999999");
     QTest::newRow("one past the largest 64-bit number")
         << entryWithIdText("9223372036854775808") << QStringLiteral("9223372036854775808");
     QTest::newRow("below the smallest 64-bit number")

@@ -117,7 +117,6 @@ bool existsWithCompanions(const QString& path)
     return QFileInfo::exists(path) || hasCompanions(path);
 }
 
-
 QString flagText(bool flag)
 {
     return flag ? QStringLiteral("yes") : QStringLiteral("no");

@@ -99,7 +99,6 @@ public:
 
     QString filePath() const;
 
-
     // Replaces the whole profile with rows, in their order, all or nothing: on a failure the
     // stored profile is left as it was and DataBaseError is thrown.
     void saveProfile(const QList<ProfileRow>& rows);
