@@ -157,6 +157,16 @@ private Q_SLOTS:
         QCOMPARE(nav->length(), 1);
     }
 
+    void aMarkerTapTheDatabaseRefusesIsReported()
+    {
+        publish(storedHospitals());
+        MapView* view = showMap();
+        rawRows(data->dbPath(), QStringLiteral("DROP TABLE storeList"));
+        view->markclick(QString::number(ListView::strIds.first()));
+        QCOMPARE(openAlertMessage(*view), MapView::readFailedMessage);
+        QCOMPARE(nav->length(), 1);
+    }
+
     void searchMovesOnlyForAnExactAcceptedName_data()
     {
         QTest::addColumn<QString>("typed");

@@ -197,6 +197,17 @@ private Q_SLOTS:
         QCOMPARE(listTab()->length(), 2);
     }
 
+    void aSearchTheDatabaseRefusesIsReported()
+    {
+        SearchView* search = openSearch();
+        // The storage goes away under the running app.
+        DataBase::resetForTests();
+        DataBase::setStorageDirectory(QStringLiteral("/nonexistent/vantel"));
+        tapSearch(search);
+        QCOMPARE(openAlertMessage(*search), SearchView::readFailedMessage);
+        QCOMPARE(search->list->count(), 0);
+    }
+
 private:
     void startShell()
     {

@@ -19,8 +19,6 @@ namespace {
 const QString mapTitle = QStringLiteral("Locate Hospital");
 const QString labelText = QStringLiteral("Hospital:");
 const QString searchButtonName = QStringLiteral("Show this hospital on the map");
-const QString readFailedMessage
-    = QStringLiteral("The hospital could not be read from the directory. Please try again.");
 constexpr int markerUnits = 40;
 constexpr int zoomUnits = 48;
 

@@ -24,6 +24,8 @@ public:
     static inline const QString currentLocationText = QStringLiteral("Your Current Location");
     static inline const QString currentLocationInfo
         = QStringLiteral("Your Current Location: Bangalore");
+    static inline const QString readFailedMessage
+        = QStringLiteral("The hospital could not be read from the directory. Please try again.");
 
     // tileUrl: "{z}/{x}/{y}" template; empty shows the map without tiles.
     explicit MapView(const QString& tileUrl, QWidget* parent = nullptr);

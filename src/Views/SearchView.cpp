@@ -16,8 +16,6 @@
 namespace {
 const QString searchTitle = QStringLiteral("SearchView");
 const QString searchButtonName = QStringLiteral("Search the whole directory");
-const QString readFailedMessage
-    = QStringLiteral("The hospital directory could not be searched. Please try again.");
 } // namespace
 
 SearchView::SearchView(QWidget* parent)
