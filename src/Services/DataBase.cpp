@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "Models/StoreClass.h"
 #include "Services/DataBaseError.h"
+#include "Services/SqliteStatement.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -134,52 +136,6 @@ void exec(QSqlQuery& query)
         throw failure(query.lastError());
 }
 
-// Reads whichever hospital columns the query returns; others keep their defaults.
-QList<HospitalEntry> readEntries(QSqlQuery& query)
-{
-    const QSqlRecord record = query.record();
-    const int id = record.indexOf(QStringLiteral("id"));
-    const int name = record.indexOf(QStringLiteral("name"));
-    const int address = record.indexOf(QStringLiteral("address"));
-    const int website = record.indexOf(QStringLiteral("website"));
-    const int phone = record.indexOf(QStringLiteral("phone"));
-    const int imgUrl = record.indexOf(QStringLiteral("imgUrl"));
-    const int latitude = record.indexOf(QStringLiteral("latitude"));
-    const int longitude = record.indexOf(QStringLiteral("longitude"));
-    const int pharmacy = record.indexOf(QStringLiteral("pharmacy"));
-    const int ambulance = record.indexOf(QStringLiteral("ambulance"));
-    const int beds = record.indexOf(QStringLiteral("beds"));
-    const int opt = record.indexOf(QStringLiteral("opt"));
-    const int rating = record.indexOf(QStringLiteral("rating"));
-    const int dept = record.indexOf(QStringLiteral("dept"));
-
-    const auto value
-        = [&query](int column) { return column < 0 ? QVariant() : query.value(column); };
-    QList<HospitalEntry> entries;
-    while (query.next()) {
-        entries.append(HospitalEntry {
-            .id = value(id).toLongLong(),
-            .name = value(name).toString(),
-            .address = value(address).toString(),
-            .website = value(website).toString(),
-            .phone = value(phone).toLongLong(),
-            .imgUrl = value(imgUrl).toString(),
-            .latitude = value(latitude).toDouble(),
-            .longitude = value(longitude).toDouble(),
-            .pharmacy = value(pharmacy).toString(),
-            .ambulance = value(ambulance).toString(),
-            .beds = value(beds).toString(),
-            .opt = value(opt).toString(),
-            .rating = value(rating).toLongLong(),
-            .dept = value(dept).toString(),
-        });
-    }
-    // A damaged page ends the rows early: that is a failure, not a shorter list.
-    if (query.lastError().isValid())
-        throw failure(query.lastError());
-    return entries;
-}
-
 QStringList sampleValues()
 {
     return {
@@ -229,9 +185,10 @@ QSqlDatabase DataBase::openConnection()
 
 void DataBase::closeConnection()
 {
+    // SQLite keeps a connection open while a statement of its own is alive on it.
+    storeInsert.reset();
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::database(connectionName, false).close();
-    ++connectionGeneration;
 }
 
 QString DataBase::filePath() const
@@ -308,18 +265,11 @@ void DataBase::createTable(const QString& text)
 
 void DataBase::insertTable(int kind, const HospitalEntry& hospital)
 {
-    QSqlQuery* query = &stmt;
     if (kind == 1) {
-        QSqlDatabase db = openConnection();
-        if (storeInsertGeneration != connectionGeneration) {
-            storeInsert = QSqlQuery(db);
-            prepareOn(storeInsert, insStoreTable);
-            storeInsertGeneration = connectionGeneration;
-        }
-        query = &storeInsert;
-    } else {
-        prepare(insFavTable);
+        insertStore(hospital);
+        return;
     }
+    prepare(insFavTable);
     // Built once: Qt would otherwise compose a placeholder name for every bound value.
     static const QString placeholders[] = {QStringLiteral(":id"), QStringLiteral(":name"),
         QStringLiteral(":address"), QStringLiteral(":website"), QStringLiteral(":phone"),
@@ -344,8 +294,41 @@ void DataBase::insertTable(int kind, const HospitalEntry& hospital)
     };
     static_assert(std::size(placeholders) == std::size(values));
     for (std::size_t i = 0; i < std::size(values); ++i)
-        query->bindValue(placeholders[i], values[i]);
-    exec(*query);
+        stmt.bindValue(placeholders[i], values[i]);
+    exec(stmt);
+}
+
+// The directory import's insert, one per hospital: prepared once per connection and stepped
+// through SQLite itself.
+void DataBase::insertStore(const HospitalEntry& hospital)
+{
+    if (!storeInsert) {
+        auto insert = std::make_unique<SqliteStatement>(openConnection(), insStoreTable);
+        const char* const names[]
+            = {":id", ":name", ":address", ":website", ":phone", ":imgUrl", ":latitude",
+                ":longitude", ":pharmacy", ":ambulance", ":beds", ":opt", ":rating", ":dept"};
+        static_assert(std::size(names) == std::size(storeInsertPositions));
+        for (std::size_t i = 0; i < std::size(names); ++i)
+            storeInsertPositions[i] = insert->parameter(names[i]);
+        storeInsert = std::move(insert);
+    }
+    SqliteStatement& insert = *storeInsert;
+    const auto& at = storeInsertPositions;
+    insert.bind(at[0], hospital.id);
+    insert.bind(at[1], hospital.name);
+    insert.bind(at[2], hospital.address);
+    insert.bind(at[3], hospital.website);
+    insert.bind(at[4], hospital.phone);
+    insert.bind(at[5], hospital.imgUrl);
+    insert.bind(at[6], hospital.latitude);
+    insert.bind(at[7], hospital.longitude);
+    insert.bind(at[8], hospital.pharmacy);
+    insert.bind(at[9], hospital.ambulance);
+    insert.bind(at[10], hospital.beds);
+    insert.bind(at[11], hospital.opt);
+    insert.bind(at[12], hospital.rating);
+    insert.bind(at[13], hospital.dept);
+    insert.run();
 }
 
 void DataBase::insertTable(int kind, const StoreClass& hospital)
@@ -386,8 +369,7 @@ void DataBase::remFavStore(qint64 id)
 
 QList<HospitalEntry> DataBase::selectTable(const QString& text)
 {
-    exec(prepare(text));
-    return readEntries(stmt);
+    return SqliteStatement(openConnection(), text).entries();
 }
 
 QList<ProfileRow> DataBase::selectProfile(const QString& text)
@@ -430,18 +412,18 @@ void DataBase::delete_data()
 
 QList<HospitalEntry> DataBase::mapselect(qint64 id)
 {
-    prepare(QStringLiteral("SELECT * from storeList WHERE id = :id"));
-    stmt.bindValue(QStringLiteral(":id"), id);
-    exec(stmt);
-    return readEntries(stmt);
+    SqliteStatement select(
+        openConnection(), QStringLiteral("SELECT * from storeList WHERE id = :id"));
+    select.bind(select.parameter(":id"), id);
+    return select.entries();
 }
 
 std::optional<QList<HospitalEntry>> DataBase::searchStore(const QString& text)
 {
-    prepare(QStringLiteral("SELECT * from storeList WHERE name LIKE ? ORDER BY name"));
-    stmt.addBindValue(QString(QLatin1Char('%') + text + QLatin1Char('%')));
-    exec(stmt);
-    QList<HospitalEntry> entries = readEntries(stmt);
+    SqliteStatement select(openConnection(),
+        QStringLiteral("SELECT * from storeList WHERE name LIKE ? ORDER BY name"));
+    select.bind(1, QString(QLatin1Char('%') + text + QLatin1Char('%')));
+    QList<HospitalEntry> entries = select.entries();
     if (entries.isEmpty())
         return std::nullopt;
     return entries;
@@ -504,7 +486,7 @@ void DataBase::finishFirstRun()
 {
     exec(prepare(QStringLiteral("PRAGMA user_version = 1")));
     stmt.finish();
-    storeInsert.finish();
+    storeInsert.reset();
     QSqlDatabase db = openConnection();
     if (!db.commit())
         throw failure(db.lastError());

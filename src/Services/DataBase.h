@@ -3,12 +3,15 @@
 #include "Models/HospitalEntry.h"
 #include "Models/ProfileRow.h"
 #include "Services/DataBaseError.h"
+#include "Services/SqliteStatement.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <memory>
 #include <optional>
 
 class StoreClass;
@@ -63,7 +66,6 @@ public:
     // the cause Storage when that directory or the file cannot be written. Marks a finished
     // file that is not marked yet.
     void createDatabase();
-
     void createTable(const QString& text);
     void insertTable(int kind, const StoreClass& hospital);
     void insertTable(int kind, const HospitalEntry& hospital);
@@ -110,12 +112,12 @@ private:
     QSqlQuery& prepare(const QString& text);
     QString valueFor(const QString& key);
 
+    void insertStore(const HospitalEntry& hospital);
+
     static inline QString directory;
-    // Bumped whenever the shared connection closes: statements prepared before it are dead.
-    static inline quint64 connectionGeneration = 1;
+    // The storeList insert of the bulk import, on the shared connection until it closes.
+    static inline std::unique_ptr<SqliteStatement> storeInsert;
+    static inline std::array<int, 14> storeInsertPositions {};
 
     QSqlQuery stmt;
-    // The storeList insert, prepared once per connection and reused by bulk imports.
-    QSqlQuery storeInsert;
-    quint64 storeInsertGeneration = 0;
 };

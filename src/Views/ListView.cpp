@@ -150,7 +150,7 @@ void ListView::xmlParser(TextFileLoader* loaded)
             throw XmlLoaderParser::DirectoryError(
                 XmlLoaderParser::DirectoryError::Cause::Unreadable, loaded->errorString());
         }
-        xmlObj->processXML(loaded->data());
+        xmlObj->processXML(loaded->takeData());
         dbObj.finishFirstRun();
         firstRunPending = false;
         readDirectory();

@@ -1,0 +1,250 @@
+#include "Services/SqliteStatement.h"
+
+#include "Services/DataBaseError.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <array>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+enum class Field {
+    none,
+    id,
+    name,
+    address,
+    website,
+    phone,
+    imgUrl,
+    latitude,
+    longitude,
+    pharmacy,
+    ambulance,
+    beds,
+    opt,
+    rating,
+    dept,
+};
+
+// Column names match as Qt's records match them: ignoring case.
+Field fieldNamed(const char* column)
+{
+    static constexpr std::pair<const char*, Field> fields[] = {
+        {"id", Field::id},
+        {"name", Field::name},
+        {"address", Field::address},
+        {"website", Field::website},
+        {"phone", Field::phone},
+        {"imgUrl", Field::imgUrl},
+        {"latitude", Field::latitude},
+        {"longitude", Field::longitude},
+        {"pharmacy", Field::pharmacy},
+        {"ambulance", Field::ambulance},
+        {"beds", Field::beds},
+        {"opt", Field::opt},
+        {"rating", Field::rating},
+        {"dept", Field::dept},
+    };
+    for (const auto& [name, field] : fields) {
+        if (column && qstricmp(column, name) == 0)
+            return field;
+    }
+    return Field::none;
+}
+
+// Texts that repeat from row to row (the facility flags, the few picture paths) come back as
+// one shared string instead of one copy per hospital. A column whose texts rarely repeat
+// stops looking after a while.
+class SharedTexts
+{
+public:
+    QString text(const char* bytes, int size)
+    {
+        if (looking && bytes && size > 0 && size <= longestShared) {
+            for (Slot& slot : recent) {
+                if (slot.bytes.size() == size
+                    && std::memcmp(slot.bytes.constData(), bytes, size) == 0) {
+                    ++hits;
+                    return slot.text;
+                }
+            }
+            Slot& slot = recent[next++ % recent.size()];
+            slot.bytes = QByteArray(bytes, size);
+            slot.text = QString::fromUtf8(slot.bytes);
+            if (++misses == trialRows && hits < misses)
+                looking = false;
+            return slot.text;
+        }
+        return QString::fromUtf8(bytes, size);
+    }
+
+private:
+    static constexpr int longestShared = 64;
+    static constexpr int trialRows = 64;
+
+    struct Slot
+    {
+        QByteArray bytes;
+        QString text;
+    };
+    std::array<Slot, 8> recent;
+    std::size_t next = 0;
+    int hits = 0;
+    int misses = 0;
+    bool looking = true;
+};
+
+} // namespace
+
+SqliteStatement::SqliteStatement(const QSqlDatabase& connection, const QString& text)
+{
+    const QVariant handle = connection.isOpen() ? connection.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        db = *static_cast<sqlite3* const*>(handle.constData());
+    if (!db)
+        throw DataBaseError(QStringLiteral("The database is not open yet"));
+    const QByteArray sql = text.toUtf8();
+    const int code = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr);
+    if (code != SQLITE_OK)
+        fail(code);
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(statement);
+}
+
+void SqliteStatement::fail(int code)
+{
+    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    // Ready to run again, holding no lock.
+    sqlite3_reset(statement);
+    throw DataBaseError(message, DataBaseError::causeOf(code));
+}
+
+int SqliteStatement::parameter(const char* name) const
+{
+    const int position = sqlite3_bind_parameter_index(statement, name);
+    if (position == 0)
+        throw DataBaseError(
+            QStringLiteral("The statement has no parameter %1").arg(QLatin1String(name)));
+    return position;
+}
+
+void SqliteStatement::bind(int position, qint64 value)
+{
+    const int code = sqlite3_bind_int64(statement, position, value);
+    if (code != SQLITE_OK)
+        fail(code);
+}
+
+void SqliteStatement::bind(int position, double value)
+{
+    const int code = sqlite3_bind_double(statement, position, value);
+    if (code != SQLITE_OK)
+        fail(code);
+}
+
+void SqliteStatement::bind(int position, const QString& text)
+{
+    if (position > int(texts.size()))
+        texts.resize(position);
+    // Kept until the next run, so that SQLite need not copy it.
+    QByteArray& bytes = texts[position - 1];
+    bytes = text.toUtf8();
+    const int code = sqlite3_bind_text(statement, position, bytes.isNull() ? "" : bytes.constData(),
+        int(bytes.size()), SQLITE_STATIC);
+    if (code != SQLITE_OK)
+        fail(code);
+}
+
+void SqliteStatement::run()
+{
+    const int code = sqlite3_step(statement);
+    if (code != SQLITE_DONE && code != SQLITE_ROW)
+        fail(code);
+    sqlite3_reset(statement);
+}
+
+QList<HospitalEntry> SqliteStatement::entries()
+{
+    const int columns = sqlite3_column_count(statement);
+    QList<Field> fields;
+    std::array<bool, int(Field::dept) + 1> taken {};
+    for (int column = 0; column < columns; ++column) {
+        Field field = fieldNamed(sqlite3_column_name(statement, column));
+        // The first column of a name wins, as with Qt's records.
+        if (taken[int(field)])
+            field = Field::none;
+        taken[int(field)] = field != Field::none;
+        fields.append(field);
+    }
+    std::array<SharedTexts, int(Field::dept) + 1> shared;
+    const auto text = [this, &shared](int column, Field field) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+        return shared[int(field)].text(bytes, sqlite3_column_bytes(statement, column));
+    };
+
+    QList<HospitalEntry> rows;
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        HospitalEntry& entry = rows.emplace_back();
+        for (int column = 0; column < columns; ++column) {
+            switch (fields[column]) {
+            case Field::none:
+                break;
+            case Field::id:
+                entry.id = sqlite3_column_int64(statement, column);
+                break;
+            case Field::name:
+                entry.name = text(column, Field::name);
+                break;
+            case Field::address:
+                entry.address = text(column, Field::address);
+                break;
+            case Field::website:
+                entry.website = text(column, Field::website);
+                break;
+            case Field::phone:
+                entry.phone = sqlite3_column_int64(statement, column);
+                break;
+            case Field::imgUrl:
+                entry.imgUrl = text(column, Field::imgUrl);
+                break;
+            case Field::latitude:
+                entry.latitude = sqlite3_column_double(statement, column);
+                break;
+            case Field::longitude:
+                entry.longitude = sqlite3_column_double(statement, column);
+                break;
+            case Field::pharmacy:
+                entry.pharmacy = text(column, Field::pharmacy);
+                break;
+            case Field::ambulance:
+                entry.ambulance = text(column, Field::ambulance);
+                break;
+            case Field::beds:
+                entry.beds = text(column, Field::beds);
+                break;
+            case Field::opt:
+                entry.opt = text(column, Field::opt);
+                break;
+            case Field::rating:
+                entry.rating = sqlite3_column_int64(statement, column);
+                break;
+            case Field::dept:
+                entry.dept = text(column, Field::dept);
+                break;
+            }
+        }
+    }
+    // A damaged page ends the rows early: that is a failure, not a shorter list.
+    if (code != SQLITE_DONE)
+        fail(code);
+    sqlite3_reset(statement);
+    return rows;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Models/HospitalEntry.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <vector>
+
+class QSqlDatabase;
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A statement stepped through SQLite's own interface on the handle of an open Qt connection,
+// inside whatever transaction that connection holds. The bulk insert and the hospital reads go
+// through it: Qt SQL costs about twice as much per row. Failures throw DataBaseError, as the
+// Qt statements do. Finalise it before its connection closes: SQLite refuses to close a
+// connection with a live statement.
+class SqliteStatement
+{
+public:
+    SqliteStatement(const QSqlDatabase& connection, const QString& text);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+    // The position of a named parameter such as ":id"; throws when there is none.
+    int parameter(const char* name) const;
+    void bind(int position, qint64 value);
+    void bind(int position, double value);
+    void bind(int position, const QString& text);
+
+    // Runs a statement that returns no rows and makes it ready to run again.
+    void run();
+    // Runs a query and reads its rows as hospital entries, each column into the field of its
+    // name; fields without a column keep their defaults.
+    QList<HospitalEntry> entries();
+
+private:
+    [[noreturn]] void fail(int code);
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* statement = nullptr;
+    // The bound texts, by parameter position, alive until the statement runs.
+    std::vector<QByteArray> texts;
+};
