@@ -512,6 +512,14 @@ void TestDataSafety::lockIsHeldOncePerDirectory()
         DataDirLock first(dir);
         QVERIFY(first.acquire());
         QVERIFY(QFileInfo(dir).isDir());
+        // A run of days: the lock's age alone never makes it stale.
+        const QStringList locks = QDir(dir).entryList({QStringLiteral("*.lock")}, QDir::Files);
+        QCOMPARE(locks.size(), 1);
+        QFile lockFile(QDir(dir).filePath(locks.first()));
+        QVERIFY(lockFile.open(QIODevice::ReadWrite));
+        QVERIFY(lockFile.setFileTime(
+            QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime));
+        lockFile.close();
         DataDirLock second(dir);
         QVERIFY(!second.acquire());
         QCOMPARE(second.heldText(),
