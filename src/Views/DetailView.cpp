@@ -128,7 +128,7 @@ QWidget* DetailView::buildInfoPane()
     list->setFrameShape(QFrame::NoFrame);
     connect(list, &RowList::rowTapped, this, &DetailView::list_clickHandler);
     facts->addWidget(list);
-    auto* websiteTitle = new QLabel(websiteCaption, pane);
+    websiteTitle = new QLabel(websiteCaption, pane);
     websiteTitle->setProperty("role", QStringLiteral("caption"));
     facts->addWidget(websiteTitle);
     website = new QLabel(pane);
@@ -287,6 +287,8 @@ void DetailView::showHospital(const HospitalEntry& hospital)
     else
         picture->setPixmap(pixmap);
     website->setText(hospital.website);
+    website->setVisible(!hospital.website.isEmpty());
+    websiteTitle->setVisible(!hospital.website.isEmpty());
 }
 
 void DetailView::view1_viewDeactivateHandler()

@@ -73,6 +73,7 @@ private:
     QWidget* infoPane = nullptr;
     QWidget* infoCard = nullptr;
     QLabel* picture = nullptr;
+    QLabel* websiteTitle = nullptr;
     QLabel* website = nullptr;
     AlertPopup* alert = nullptr;
 };
