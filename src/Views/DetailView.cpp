@@ -282,10 +282,9 @@ bool DetailView::stillFavourite(qint64 id)
 void DetailView::showHospital(const HospitalEntry& hospital)
 {
     const QPixmap pixmap = PictureCache::picture(QStringLiteral(":/") + hospital.imgUrl);
-    if (pixmap.isNull())
-        picture->clear();
-    else
-        picture->setPixmap(pixmap);
+    // A missing picture shows a neutral hospital, not a blank square.
+    picture->setPixmap(
+        pixmap.isNull() ? PictureCache::picture(QStringLiteral(":/Assets/hosp_none.png")) : pixmap);
     website->setText(hospital.website);
     website->setVisible(!hospital.website.isEmpty());
     websiteTitle->setVisible(!hospital.website.isEmpty());

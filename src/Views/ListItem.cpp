@@ -213,10 +213,9 @@ void ListItem::showHospital()
 {
     picture->setProperty("image", storeObj->imgUrl);
     const QPixmap pixmap = PictureCache::picture(QStringLiteral(":/") + storeObj->imgUrl);
-    if (pixmap.isNull())
-        picture->clear();
-    else
-        picture->setPixmap(pixmap);
+    // A missing picture shows a neutral hospital, not a blank square.
+    picture->setPixmap(
+        pixmap.isNull() ? PictureCache::picture(QStringLiteral(":/Assets/hosp_none.png")) : pixmap);
 
     const QString ratingPath = ratingImage(storeObj->rating);
     rating->setProperty("image", ratingPath);
