@@ -175,6 +175,45 @@ private Q_SLOTS:
         QVERIFY(qAbs(titleBar()->height() - 2 * titleHeight) <= 4);
     }
 
+    void selectedTabIsMarkedByColour()
+    {
+        startListed(QSize(800, 1280), 160);
+        auto* bar = static_cast<NavigationBar*>(shell->tabBar());
+        const QColor mark = bar->palette().color(QPalette::Highlight);
+        const auto marked = [&](int index) {
+            const QImage image = bar->grab().toImage();
+            int count = 0;
+            const QRect label = bar->labelRect(index);
+            for (int y = label.top(); y <= label.bottom(); ++y) {
+                for (int x = label.left(); x <= label.right(); ++x)
+                    count += image.pixelColor(x, y) == mark;
+            }
+            return count;
+        };
+        QVERIFY(marked(Vantel::listTab) > 0);
+        QCOMPARE(marked(Vantel::favouritesTab), 0);
+
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Vantel::favouritesTab).center());
+        QCOMPARE(shell->selectedIndex(), Vantel::favouritesTab);
+        QCOMPARE(marked(Vantel::listTab), 0);
+        QVERIFY(marked(Vantel::favouritesTab) > 0);
+    }
+
+    void searchButtonShowsItsPress()
+    {
+        startListed(QSize(800, 1280), 160);
+        QWidget* bar = titleBar();
+        auto* search = listView()->findChild<QAbstractButton*>(QStringLiteral("searchButton"));
+        // Above the picture, where only the button's own background shows.
+        const QPoint spot(search->width() / 2, Density::px(3));
+        const auto shown = [&] { return bar->grab(search->geometry()).toImage().pixelColor(spot); };
+        const QColor idle = shown();
+        QTest::mousePress(search, Qt::LeftButton);
+        QVERIFY(shown() != idle);
+        QTest::mouseRelease(search, Qt::LeftButton);
+        QCOMPARE(shell->navigator(Vantel::listTab)->length(), 2);
+    }
+
     void desktopWindowOpensAtATabletsSize_data()
     {
         QTest::addColumn<QRect>("available");

@@ -137,7 +137,7 @@ QString Settings::usage()
     QCommandLineParser parser;
     addOptions(parser);
     parser.setApplicationDescription(
-        QStringLiteral("Vantel finds the hospitals near you on a touch tablet."));
+        QStringLiteral("Vantel, a hospital finder for touch tablets."));
     QString text = parser.helpText();
     // The parser names the program by the path it was started with.
     const qsizetype endOfUsage = text.indexOf(QLatin1Char('\n'));
