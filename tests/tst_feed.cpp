@@ -190,7 +190,8 @@ private Q_SLOTS:
         const quint16 port = closed.serverPort();
         closed.close();
 
-        QPointer<httpService> client = new httpService(QCoreApplication::instance());
+        QPointer<httpService> client
+            = new httpService(DetailView::temp, QCoreApplication::instance());
         client->httpReq(QStringLiteral("http://127.0.0.1:%1/page/feed").arg(port));
         QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
         QCOMPARE(DetailView::temp.messages(), QStringList {"stays"});
@@ -226,7 +227,8 @@ private Q_SLOTS:
         fetch(feedOf({post(QStringLiteral("hospital before"))}));
         qunsetenv("VANTEL_FEED_TOKEN");
         server->setAnswer({200, feedOf({post(QStringLiteral("hospital after"))})});
-        QPointer<httpService> client = new httpService(QCoreApplication::instance());
+        QPointer<httpService> client
+            = new httpService(DetailView::temp, QCoreApplication::instance());
         client->httpReq(server->baseUrl() + QStringLiteral("/page/feed"));
         QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
         // A fetch with a token afterwards is the only one the server ever sees.
@@ -248,7 +250,8 @@ private Q_SLOTS:
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         const quint16 port = closed.serverPort();
         closed.close();
-        QPointer<httpService> client = new httpService(QCoreApplication::instance());
+        QPointer<httpService> client
+            = new httpService(DetailView::temp, QCoreApplication::instance());
         client->httpReq(QStringLiteral("http://127.0.0.1:%1/page/feed").arg(port));
         QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
         qInstallMessageHandler(previous);
@@ -322,7 +325,8 @@ private:
     void fetch(const QByteArray& answer, int status = 200)
     {
         server->setAnswer({status, answer});
-        QPointer<httpService> client = new httpService(QCoreApplication::instance());
+        QPointer<httpService> client
+            = new httpService(DetailView::temp, QCoreApplication::instance());
         client->httpReq(server->baseUrl() + QStringLiteral("/page/feed"));
         QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
     }

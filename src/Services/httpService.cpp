@@ -2,7 +2,6 @@
 
 #include "Models/OffersList.h"
 #include "Services/FeedSettings.h"
-#include "Views/DetailView.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,8 +17,9 @@ const QString messageKey = QStringLiteral("message");
 const QString dataKey = QStringLiteral("data");
 } // namespace
 
-httpService::httpService(QObject* parent)
+httpService::httpService(OffersList& offers, QObject* parent)
     : QObject(parent)
+    , offers(offers)
     , manager(new QNetworkAccessManager(this))
 {
 }
@@ -68,7 +68,6 @@ void httpService::responseHandler()
         return;
     messages = data.toArray();
 
-    OffersList& offers = DetailView::temp;
     offers.replace();
     if (noData)
         return;

@@ -258,7 +258,7 @@ void DetailView::init()
         showHospital(array.first());
 
     throbber->show();
-    (new httpService(QCoreApplication::instance()))->httpReq(FeedSettings::feedAddress());
+    (new httpService(temp, QCoreApplication::instance()))->httpReq(FeedSettings::feedAddress());
     offtimer.start();
     timer.start();
 }
