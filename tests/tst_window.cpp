@@ -112,6 +112,12 @@ private Q_SLOTS:
             }
         }
         QVERIFY(wholeRows > 0);
+
+        // A pushed screen's title bar holds the back button inside the window too.
+        shell->navigator(Vantel::listTab)
+            ->pushView(PlaceholderView::factory(QStringLiteral("Hospital Info")));
+        QVERIFY(shell->backButton->isVisible());
+        QVERIFY(window.contains(inWindow(shell->backButton)));
     }
 
     void windowGoesDownToAPhoneHeldUpright_data()
