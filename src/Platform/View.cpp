@@ -47,16 +47,6 @@ View::View(QWidget* parent)
 
     root->addWidget(titleBar);
 
-    titleRow = new QWidget(this);
-    titleRow->setObjectName(QStringLiteral("viewTitleRow"));
-    titleRow->setAttribute(Qt::WA_StyledBackground);
-    titleRowArea = new QHBoxLayout(titleRow);
-    titleRowArea->setContentsMargins(
-        Density::px(8), Density::px(4), Density::px(8), Density::px(4));
-    titleRowArea->setSpacing(Density::px(8));
-    titleRow->hide();
-    root->addWidget(titleRow);
-
     content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
@@ -108,31 +98,7 @@ QList<QWidget*> View::titleContent() const
 
 void View::setTitleContent(const QList<QWidget*>& controls)
 {
-    place(titleControls, titleContentArea(), controls);
-    titleRow->setVisible(titleBelow && !titleControls.isEmpty());
-}
-
-void View::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const bool narrow = width() < Density::px(wideTitleUnits);
-    if (narrow != titleBelow) {
-        titleBelow = narrow;
-        moveTitleContent();
-    }
-}
-
-void View::moveTitleContent()
-{
-    QHBoxLayout* from = titleBelow ? titleArea : titleRowArea;
-    for (const Placed& placed : std::as_const(titleControls)) {
-        if (!placed.control || !sitsHere(placed.control))
-            continue;
-        from->removeWidget(placed.control);
-        titleContentArea()->addWidget(placed.control);
-        placed.control->show();
-    }
-    titleRow->setVisible(titleBelow && !titleControls.isEmpty());
+    place(titleControls, titleArea, controls);
 }
 
 ViewNavigator* View::navigator() const
@@ -185,7 +151,6 @@ void View::handBack(const Placed& placed)
     navigationArea->removeWidget(control);
     actionArea->removeWidget(control);
     titleArea->removeWidget(control);
-    titleRowArea->removeWidget(control);
     control->hide();
     if (placed.formerParent)
         control->setParent(placed.formerParent);
@@ -193,7 +158,7 @@ void View::handBack(const Placed& placed)
 
 bool View::sitsHere(const QWidget* control) const
 {
-    return control->parentWidget() == titleBar || control->parentWidget() == titleRow;
+    return control->parentWidget() == titleBar;
 }
 
 QPointer<QWidget> View::takeOver(QWidget* control)
@@ -202,7 +167,7 @@ QPointer<QWidget> View::takeOver(QWidget* control)
     // Taken straight from a title bar (another view's or our other area): the control keeps
     // the home recorded there, so it never ends up owned by a view that merely held it.
     auto* holder = parent ? qobject_cast<View*>(parent->parentWidget()) : nullptr;
-    if (holder && (holder->titleBar == parent || holder->titleRow == parent)) {
+    if (holder && holder->titleBar == parent) {
         if (const auto home = holder->forget(control))
             return *home;
     }
