@@ -52,7 +52,10 @@ for program in "${ordered[@]}"; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     echo
     echo "== $(basename "$program")"
-    "$program" --directory="$directory" --work-dir="$data/work" --summary="$summary" "$@" \
+    # Repetitions of our side and the baseline alternate at random, so that the drift of a busy
+    # machine falls on both sides alike.
+    "$program" --directory="$directory" --work-dir="$data/work" --summary="$summary" \
+        --benchmark_enable_random_interleaving=true "$@" \
         || failed+=("$(basename "$program")")
 done
 

@@ -1,5 +1,6 @@
 #include "Services/XmlEntrySplitter.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -20,9 +21,17 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// A table, since every tag's name is walked byte by byte.
+constexpr auto nameEnds = [] {
+    std::array<bool, 256> ends {};
+    for (const char c : {'\0', ' ', '\t', '\n', '\r', '/', '>', '<', '='})
+        ends[static_cast<unsigned char>(c)] = true;
+    return ends;
+}();
+
 bool endsName(char c)
 {
-    return c == '\0' || isSpace(c) || c == '/' || c == '>' || c == '<' || c == '=';
+    return nameEnds[static_cast<unsigned char>(c)];
 }
 } // namespace
 
@@ -137,6 +146,10 @@ qsizetype XmlEntrySplitter::pastDoctype(qsizetype from) const
 
 qsizetype XmlEntrySplitter::pastSkipped(qsizetype index) const
 {
+    // Most tags are elements: only '!' and '?' can start anything skipped.
+    const char kind = at(index + 1);
+    if (kind != '!' && kind != '?')
+        return index;
     if (startsWith(index, "<!--"))
         return pastNext(index + 4, "-->", badComment);
     if (startsWith(index, "<![CDATA["))
