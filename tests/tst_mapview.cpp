@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Models/HospitalEntry.h"
+#include "Platform/Density.h"
 #include "Platform/NameBox.h"
 #include "Platform/TapIcon.h"
 #include "Platform/TileMap.h"
@@ -276,6 +277,29 @@ private Q_SLOTS:
             QStringList {QStringLiteral("Marigold Heart Institute")});
         // The lookup list keeps the order of the positions.
         QCOMPARE(ListView::arrcollTemp, ListView::names);
+    }
+
+    void onANarrowScreenTheNameBoxGetsItsOwnRow()
+    {
+        publish(storedHospitals());
+        MapView* view = showMap();
+        QCOMPARE(view->ac1->parentWidget()->objectName(), QStringLiteral("viewTitleBar"));
+        nav->resize(320, 560);
+        QTRY_COMPARE(view->ac1->parentWidget()->objectName(), QStringLiteral("viewTitleRow"));
+        auto* search = view->findChild<QWidget*>(QStringLiteral("searchButton"));
+        for (QWidget* control : {view->label, static_cast<QWidget*>(view->ac1), search}) {
+            QVERIFY(control->isVisible());
+            const QRect shown(control->mapTo(nav.get(), QPoint(0, 0)), control->size());
+            QVERIFY2(nav->rect().contains(shown), qPrintable(control->objectName()));
+        }
+        QVERIFY(view->ac1->width() >= Density::px(200));
+        // The row lies above the map, not over it.
+        QVERIFY(view->ac1->mapTo(nav.get(), QPoint(0, view->ac1->height())).y()
+            <= view->mymap->mapTo(nav.get(), QPoint(0, 0)).y());
+
+        nav->resize(1000, 700);
+        QTRY_COMPARE(view->ac1->parentWidget()->objectName(), QStringLiteral("viewTitleBar"));
+        QVERIFY(view->ac1->isVisible());
     }
 
 private:

@@ -30,7 +30,8 @@ QLineEdit, QTextEdit, QPlainTextEdit {
     border: 1px solid #c3ccd5; border-radius: %4px;
 }
 QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus { border-color: #0e7c86; }
-#viewTitleBar QLabel { color: #ffffff; }
+#viewTitleRow { background: #0b6670; }
+#viewTitleBar QLabel, #viewTitleRow QLabel { color: #ffffff; }
 #nameBoxDropDown { background: #ffffff; border: 1px solid #c3ccd5; }
 QScrollBar:vertical { width: %6px; background: transparent; margin: 0; }
 QScrollBar::handle:vertical { background: #b8c4d0; border-radius: %3px; min-height: %2px; }

@@ -47,6 +47,16 @@ View::View(QWidget* parent)
 
     root->addWidget(titleBar);
 
+    titleRow = new QWidget(this);
+    titleRow->setObjectName(QStringLiteral("viewTitleRow"));
+    titleRow->setAttribute(Qt::WA_StyledBackground);
+    titleRowArea = new QHBoxLayout(titleRow);
+    titleRowArea->setContentsMargins(
+        Density::px(8), Density::px(4), Density::px(8), Density::px(4));
+    titleRowArea->setSpacing(Density::px(8));
+    titleRow->hide();
+    root->addWidget(titleRow);
+
     content = new QVBoxLayout;
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
@@ -98,7 +108,31 @@ QList<QWidget*> View::titleContent() const
 
 void View::setTitleContent(const QList<QWidget*>& controls)
 {
-    place(titleControls, titleArea, controls);
+    place(titleControls, titleContentArea(), controls);
+    titleRow->setVisible(titleBelow && !titleControls.isEmpty());
+}
+
+void View::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = width() < Density::px(wideTitleUnits);
+    if (narrow != titleBelow) {
+        titleBelow = narrow;
+        moveTitleContent();
+    }
+}
+
+void View::moveTitleContent()
+{
+    QHBoxLayout* from = titleBelow ? titleArea : titleRowArea;
+    for (const Placed& placed : std::as_const(titleControls)) {
+        if (!placed.control || !sitsHere(placed.control))
+            continue;
+        from->removeWidget(placed.control);
+        titleContentArea()->addWidget(placed.control);
+        placed.control->show();
+    }
+    titleRow->setVisible(titleBelow && !titleControls.isEmpty());
 }
 
 ViewNavigator* View::navigator() const
@@ -151,6 +185,7 @@ void View::handBack(const Placed& placed)
     navigationArea->removeWidget(control);
     actionArea->removeWidget(control);
     titleArea->removeWidget(control);
+    titleRowArea->removeWidget(control);
     control->hide();
     if (placed.formerParent)
         control->setParent(placed.formerParent);
@@ -158,7 +193,7 @@ void View::handBack(const Placed& placed)
 
 bool View::sitsHere(const QWidget* control) const
 {
-    return control->parentWidget() == titleBar;
+    return control->parentWidget() == titleBar || control->parentWidget() == titleRow;
 }
 
 QPointer<QWidget> View::takeOver(QWidget* control)
@@ -167,7 +202,7 @@ QPointer<QWidget> View::takeOver(QWidget* control)
     // Taken straight from a title bar (another view's or our other area): the control keeps
     // the home recorded there, so it never ends up owned by a view that merely held it.
     auto* holder = parent ? qobject_cast<View*>(parent->parentWidget()) : nullptr;
-    if (holder && holder->titleBar == parent) {
+    if (holder && (holder->titleBar == parent || holder->titleRow == parent)) {
         if (const auto home = holder->forget(control))
             return *home;
     }

@@ -29,7 +29,8 @@ public:
     void setNavigationContent(const QList<QWidget*>& controls);
     QList<QWidget*> actionContent() const;
     void setActionContent(const QList<QWidget*>& controls);
-    // Controls beside the title, such as a search field.
+    // Controls beside the title, such as a search field; on a narrow screen they get a row of
+    // their own under the title bar.
     QList<QWidget*> titleContent() const;
     void setTitleContent(const QList<QWidget*>& controls);
 
@@ -47,9 +48,15 @@ public:
     // Where the view puts its own controls, below the title bar.
     QVBoxLayout* contentLayout() const { return content; }
 
+    // Below this width, in layout units, title content sits under the title bar.
+    static constexpr int wideTitleUnits = 600;
+
 Q_SIGNALS:
     void viewActivated();
     void viewDeactivated();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Placed
@@ -64,12 +71,17 @@ private:
     QPointer<QWidget> takeOver(QWidget* control);
     std::optional<QPointer<QWidget>> forget(QWidget* control);
     static QList<QWidget*> current(const QList<Placed>& area, const View* view);
+    QHBoxLayout* titleContentArea() const { return titleBelow ? titleRowArea : titleArea; }
+    void moveTitleContent();
 
     QWidget* titleBar = nullptr;
     QLabel* titleLabel = nullptr;
     QHBoxLayout* navigationArea = nullptr;
     QHBoxLayout* actionArea = nullptr;
     QHBoxLayout* titleArea = nullptr;
+    QWidget* titleRow = nullptr;
+    QHBoxLayout* titleRowArea = nullptr;
+    bool titleBelow = false;
     QVBoxLayout* content = nullptr;
     QList<Placed> navigation;
     QList<Placed> actions;

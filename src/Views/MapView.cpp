@@ -44,7 +44,7 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     ac1 = new NameBox(this);
     ac1->setObjectName(QStringLiteral("ac1"));
-    ac1->setMinimumWidth(Density::px(280));
+    ac1->setMinimumWidth(Density::px(200));
     ac1->setDataList(&ListView::arrcoll);
     setTitleContent({label, ac1});
 
