@@ -134,7 +134,11 @@ void AlertPopup::followWindow()
     setGeometry(parentWidget()->rect());
     // A fixed width lets the wrapped message take the height it needs.
     const int room = width() - 2 * Density::px(16);
-    card->setFixedWidth(std::max(Density::px(200), std::min(Density::px(440), room)));
+    const int cardWidth = std::max(Density::px(200), std::min(Density::px(440), room));
+    card->setFixedWidth(cardWidth);
+    // Centred in the window's layout, the card would be measured at the window's width and cut
+    // off the message's last line; it takes the height its own width needs.
+    card->setFixedHeight(card->heightForWidth(cardWidth));
 }
 
 bool AlertPopup::isInput(const QEvent* event)

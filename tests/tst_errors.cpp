@@ -1,0 +1,311 @@
+#include "TestSupport.h"
+
+#include "Platform/AlertPopup.h"
+#include "Platform/BusyIndicator.h"
+#include "Platform/LocationSensor.h"
+#include "Platform/PlatformId.h"
+#include "Platform/RowList.h"
+#include "Platform/TapIcon.h"
+#include "Platform/Theme.h"
+#include "Platform/TileMap.h"
+#include "Platform/ViewNavigator.h"
+#include "Services/httpService.h"
+#include "Vantel.h"
+#include "Views/DetailView.h"
+#include "Views/ListItem.h"
+#include "Views/ListView.h"
+#include "Views/MapView.h"
+#include "Views/OffersPane.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr int startTimeoutMs = 5000;
+constexpr int fetchTimeoutMs = 10000;
+const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
+const QString noPicture = QStringLiteral(":/Assets/hosp_none.png");
+
+// A port of 127.0.0.1 that refuses connections: what a tablet without network meets.
+quint16 refusedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort();
+}
+
+// A directory nothing can be written into while this lives: immutable for root, who passes
+// any mode bits, and without write bits for everyone else.
+class WriteProtected
+{
+public:
+    explicit WriteProtected(const QString& path)
+        : path(QFile::encodeName(path))
+    {
+        applied = ::geteuid() == 0 ? setImmutable(true) : ::chmod(this->path, 0500) == 0;
+    }
+    ~WriteProtected()
+    {
+        if (!applied)
+            return;
+        if (::geteuid() == 0)
+            setImmutable(false);
+        else
+            ::chmod(path, 0700);
+    }
+    bool applied = false;
+
+private:
+    bool setImmutable(bool on)
+    {
+        const int fd = ::open(path, O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+
+    QByteArray path;
+};
+
+QImage imageOf(const QLabel* label)
+{
+    return label->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage pictureFile(const QString& path)
+{
+    return QImage(path).convertToFormat(QImage::Format_ARGB32);
+}
+} // namespace
+
+// What a user meets when something around the app is missing: a clear word or a neutral
+// stand-in, and nothing stored is lost.
+class TestErrors : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The app's own look: its fonts decide how much room a message takes.
+    void initTestCase() { Theme::apply(*qApp); }
+    void init()
+    {
+        data = std::make_unique<FreshDataDir>();
+        PlatformId::setOverride(QStringLiteral("LNX"));
+        qputenv("XDG_CACHE_HOME", QDir(data->path()).filePath(QStringLiteral("cache")).toUtf8());
+    }
+    void cleanup()
+    {
+        shell.reset();
+        sensor.reset();
+        qunsetenv("VANTEL_FEED_URL");
+        qunsetenv("VANTEL_FEED_TOKEN");
+        qunsetenv("XDG_CACHE_HOME");
+        PlatformId::setOverride(std::nullopt);
+        data.reset();
+    }
+
+    void missingPictureShowsTheNeutralHospital_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::newRow("picture file missing") << 0;
+        QTest::newRow("no picture named") << 1;
+    }
+    void missingPictureShowsTheNeutralHospital()
+    {
+        QFETCH(int, row);
+        start(QStringLiteral("none"), fixture(QStringLiteral("missing_picture.xml")));
+        QCOMPARE(listView()->list->count(), 2);
+        auto* item = qobject_cast<ListItem*>(listView()->list->rowWidgetAt(row));
+        QVERIFY(item);
+        const auto* picture = item->findChild<QLabel*>(QStringLiteral("storeImage"));
+        QCOMPARE(imageOf(picture), pictureFile(noPicture));
+
+        QTest::mouseClick(item->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
+        auto* detail = qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
+        QVERIFY(detail);
+        QCOMPARE(imageOf(detail->findChild<QLabel*>(QStringLiteral("hospitalPicture"))),
+            pictureFile(noPicture));
+        ListItem* detailRow = nullptr;
+        QTRY_VERIFY(detailRow = qobject_cast<ListItem*>(detail->list->rowWidgetAt(0)));
+        QCOMPARE(imageOf(detailRow->findChild<QLabel*>(QStringLiteral("storeImage"))),
+            pictureFile(noPicture));
+    }
+
+    void aShippedPictureIsNotReplaced()
+    {
+        start(QStringLiteral("none"));
+        auto* item = qobject_cast<ListItem*>(listView()->list->rowWidgetAt(0));
+        QVERIFY(item);
+        const QImage shown = imageOf(item->findChild<QLabel*>(QStringLiteral("storeImage")));
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown != pictureFile(noPicture));
+    }
+
+    // No sensor at all: the list comes from the fallback position, with no alert and no line.
+    void noLocationServiceListsFromTheFallbackPosition()
+    {
+        start(QStringLiteral("none"));
+        QCOMPARE(listView()->list->count(), 5);
+        QCOMPARE(ListView::curLat, 12.971599);
+        QCOMPARE(ListView::curLon, 77.594563);
+        QCOMPARE(openAlertMessage(*shell), QString());
+        QVERIFY(!listView()->findChild<QLabel*>(QStringLiteral("emptyState"))->isVisible());
+        QVERIFY(!listView()->busyIndicator->isVisible());
+        tapTab(Vantel::favouritesTab);
+        QCOMPARE(shell->selectedIndex(), Vantel::favouritesTab);
+    }
+
+    // Without network the detail screen stays whole: no alert, however often it is opened,
+    // the empty offers line, and the star still keeps the favourite.
+    void feedWithoutNetworkLeavesTheDetailScreenUsable()
+    {
+        qputenv(
+            "VANTEL_FEED_URL", QStringLiteral("http://127.0.0.1:%1").arg(refusedPort()).toUtf8());
+        qputenv("VANTEL_FEED_TOKEN", "123456789012345|tokenForTheLocalServer_1");
+        start(QStringLiteral("none"));
+        for (int row = 0; row < 3; ++row) {
+            DetailView* detail = openDetail(row);
+            QVERIFY(detail);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                QCoreApplication::instance()->findChildren<httpService*>().isEmpty(),
+                fetchTimeoutMs);
+            QCOMPARE(openAlertMessage(*shell), QString());
+            const auto* empty
+                = detail->offersList->findChild<QLabel*>(QStringLiteral("offersEmpty"));
+            QVERIFY(empty->isVisible());
+            QCOMPARE(empty->text(), OffersPane::emptyText);
+            QVERIFY(!DetailView::temp.isPresent());
+            if (row == 2) {
+                ListItem* detailRow = nullptr;
+                QTRY_VERIFY(detailRow = qobject_cast<ListItem*>(detail->list->rowWidgetAt(0)));
+                QTest::mouseClick(detailRow->favouriteImg, Qt::LeftButton);
+                QCOMPARE(detailRow->favouriteImg->image(), ListItem::favOnImage);
+            }
+            QTest::mouseClick(shell->backButton, Qt::LeftButton);
+            QTRY_VERIFY(listView() != nullptr);
+        }
+        QCOMPARE(rawRows(data->dbPath(), QStringLiteral("SELECT count(*) FROM favList"))
+                     .value(0)
+                     .value(0)
+                     .toInt(),
+            1);
+    }
+
+    // Without network the map keeps its markers and its ground, and says nothing in an alert.
+    void mapWithoutNetworkShowsItsMarkersOnTheOfflineGround()
+    {
+        start(QStringLiteral("none"), shippedDirectory,
+            QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(refusedPort()));
+        tapTab(Vantel::mapTab);
+        auto* map = qobject_cast<MapView*>(shell->navigator(Vantel::mapTab)->activeView());
+        QVERIFY(map);
+        QTRY_VERIFY_WITH_TIMEOUT(!map->mymap->tilesPending(), fetchTimeoutMs);
+        QVERIFY(!map->mymap->tilesShown());
+        QCOMPARE(map->mymap->markerCount(), 6);
+        QCOMPARE(openAlertMessage(*shell), QString());
+        // Neither black nor blank: the ground is drawn.
+        const QImage shown = map->mymap->grab().toImage();
+        const QRgb ground = shown.pixel(shown.width() / 8, shown.height() / 8);
+        QVERIFY(qGray(ground) > 180 && qGray(ground) < 250);
+        tapTab(Vantel::listTab);
+        QCOMPARE(listView()->list->count(), 5);
+    }
+
+    // A write-protected data directory: the whole message says which storage it is, and the
+    // favourites kept there stay as they were.
+    void writeProtectedDataDirectoryIsExplainedAndKept()
+    {
+        setUpShippedDatabase();
+        rawRows(data->dbPath(),
+            QStringLiteral("INSERT INTO favList SELECT * FROM storeList WHERE id=3"));
+        resetClassWideState();
+        DataBase::setStorageDirectory(data->path());
+        const QByteArray before = fileBytes(data->dbPath());
+        WriteProtected guard(data->path());
+        if (!guard.applied)
+            QSKIP("this machine cannot write-protect a directory");
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^vantel: ")));
+        sensor = LocationSensor::fromOption(QStringLiteral("none"));
+        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
+        shell->resize(1280, 800);
+        shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            openAlertMessage(*shell), ListView::storageWriteMessage, startTimeoutMs);
+        AlertPopup* alert = AlertPopup::openOver(shell.get());
+        const auto* message = alert->findChild<QLabel*>(QStringLiteral("alertMessage"));
+        QTRY_VERIFY(message->height() >= message->heightForWidth(message->width()));
+        QVERIFY(!listView()->busyIndicator->isVisible());
+
+        QTest::mouseClick(
+            alert->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
+        QCOMPARE(openAlertMessage(*shell), QString());
+        QCOMPARE(fileBytes(data->dbPath()), before);
+        QCOMPARE(rawRows(data->dbPath(), QStringLiteral("SELECT id FROM favList")),
+            (QList<QVariantList> {{qint64(3)}}));
+    }
+
+private:
+    void start(const QString& positionSource, const QString& directoryFile = shippedDirectory,
+        const QString& tileUrl = {})
+    {
+        sensor = LocationSensor::fromOption(positionSource);
+        shell = std::make_unique<Vantel>(sensor.get(), directoryFile);
+        shell->setTileUrl(tileUrl);
+        shell->resize(1280, 800);
+        shell->show();
+        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    }
+    ListView* listView() const
+    {
+        return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
+    }
+    DetailView* openDetail(int row)
+    {
+        RowWidget* widget = listView()->list->rowWidgetAt(row);
+        if (!widget)
+            return nullptr;
+        QTest::mouseClick(widget->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
+        return qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
+    }
+    void tapTab(int index)
+    {
+        QTest::mouseClick(
+            shell->tabBar(), Qt::LeftButton, {}, shell->tabBar()->tabRect(index).center());
+    }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<FreshDataDir> data;
+    std::unique_ptr<LocationSensor> sensor;
+    std::unique_ptr<Vantel> shell;
+};
+
+QTEST_MAIN(TestErrors)
+#include "tst_errors.moc"
