@@ -35,6 +35,8 @@ constexpr int maxPolls = 400;
 // A few seconds at most for the map's tiles.
 constexpr int tileWaitPolls = 100;
 const QString searchExample = QStringLiteral("Hospital");
+// A name the shipped directory does not hold, so that the search alerts.
+const QString missedSearch = QStringLiteral("Kidney Care");
 constexpr int tourTokenLength = 43;
 // What the tour's own feed answers: offers and a post that is no offer.
 const QByteArray cannedOffers = R"({"data":[
@@ -78,6 +80,7 @@ Tour::Tour(Vantel& shell, QString directory, QObject* parent)
         {QStringLiteral("map"), [this](Done done) { showMap(std::move(done)); }},
         {QStringLiteral("settings"), [this](Done done) { showSettings(std::move(done)); }},
         {QStringLiteral("settings-more"), [this](Done done) { showSettingsMore(std::move(done)); }},
+        {QStringLiteral("alert"), [this](Done done) { showAlert(std::move(done)); }},
     };
 }
 
@@ -267,6 +270,38 @@ void Tour::showSearch(Done done)
     };
     waitFor([nav, search] { return settled(nav) && search->list->count() > 0; },
         std::move(backToList), QStringLiteral("the search found nothing"));
+}
+
+void Tour::showAlert(Done done)
+{
+    shell.setSelectedIndex(Vantel::listTab);
+    ViewNavigator* nav = shell.navigator(Vantel::listTab);
+    auto* list = qobject_cast<ListView*>(nav->activeView());
+    if (!list) {
+        done(false, QStringLiteral("the list screen is not shown"));
+        return;
+    }
+    list->searchPushView();
+    auto* search = qobject_cast<SearchView*>(nav->activeView());
+    if (!search) {
+        done(false, QStringLiteral("the search screen did not open"));
+        return;
+    }
+    search->ac1->setText(missedSearch);
+    search->searchKey();
+    QWidget* window = shell.window();
+    // Shot with the alert up, which then closes, leaving the list as it was.
+    auto closeAndBack = [nav, window, done = std::move(done)](bool ok, const QString& problem) {
+        done(ok, problem);
+        if (AlertPopup* alert = AlertPopup::openOver(window))
+            alert->closeTitleWindow();
+        nav->popView(ViewNavigator::Transition::CrossFadeNone);
+    };
+    // A turn of the event loop first, so that the alert is laid out when it is shot.
+    QTimer::singleShot(0, this, [this, nav, window, closeAndBack = std::move(closeAndBack)] {
+        waitFor([nav, window] { return settled(nav) && alertShown(window); }, closeAndBack,
+            QStringLiteral("the missed search showed no alert"));
+    });
 }
 
 void Tour::showMap(Done done)

@@ -43,6 +43,8 @@ private:
     void showDetail(Done done);
     void showFavouritesEmpty(Done done);
     void showFavourites(Done done);
+    // The search screen's alert after a search that matches nothing.
+    void showAlert(Done done);
     // Points the offers feed at a canned answer on 127.0.0.1, so the tour never goes out.
     bool serveFeed();
     void shoot(const QString& screen);
