@@ -10,6 +10,7 @@
 #include "Views/ListView.h"
 #include "Views/MapView.h"
 
+#include <QLabel>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
@@ -287,7 +288,7 @@ private Q_SLOTS:
         nav->resize(320, 560);
         QTRY_COMPARE(view->ac1->parentWidget()->objectName(), QStringLiteral("viewTitleRow"));
         auto* search = view->findChild<QWidget*>(QStringLiteral("searchButton"));
-        for (QWidget* control : {view->label, static_cast<QWidget*>(view->ac1), search}) {
+        for (QWidget* control : QList<QWidget*> {view->label, view->ac1, search}) {
             QVERIFY(control->isVisible());
             const QRect shown(control->mapTo(nav.get(), QPoint(0, 0)), control->size());
             QVERIFY2(nav->rect().contains(shown), qPrintable(control->objectName()));

@@ -109,7 +109,7 @@ QList<QWidget*> View::titleContent() const
 void View::setTitleContent(const QList<QWidget*>& controls)
 {
     place(titleControls, titleContentArea(), controls);
-    titleRow->setVisible(titleBelow && !titleControls.isEmpty());
+    showTitleContent();
 }
 
 void View::resizeEvent(QResizeEvent* event)
@@ -132,7 +132,15 @@ void View::moveTitleContent()
         titleContentArea()->addWidget(placed.control);
         placed.control->show();
     }
-    titleRow->setVisible(titleBelow && !titleControls.isEmpty());
+    showTitleContent();
+}
+
+void View::showTitleContent()
+{
+    const bool any = !titleControls.isEmpty();
+    titleRow->setVisible(titleBelow && any);
+    // Beside the title, the content shares the bar's spare room with it.
+    static_cast<QBoxLayout*>(titleBar->layout())->setStretchFactor(titleArea, !titleBelow && any);
 }
 
 ViewNavigator* View::navigator() const

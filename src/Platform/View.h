@@ -73,6 +73,7 @@ private:
     static QList<QWidget*> current(const QList<Placed>& area, const View* view);
     QHBoxLayout* titleContentArea() const { return titleBelow ? titleRowArea : titleArea; }
     void moveTitleContent();
+    void showTitleContent();
 
     QWidget* titleBar = nullptr;
     QLabel* titleLabel = nullptr;

@@ -45,6 +45,7 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     ac1 = new NameBox(this);
     ac1->setObjectName(QStringLiteral("ac1"));
     ac1->setMinimumWidth(Density::px(200));
+    ac1->setMaximumWidth(Density::px(360));
     ac1->setDataList(&ListView::arrcoll);
     setTitleContent({label, ac1});
 

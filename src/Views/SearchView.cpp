@@ -27,6 +27,7 @@ SearchView::SearchView(QWidget* parent)
     ac1 = new NameBox(this);
     ac1->setObjectName(QStringLiteral("ac1"));
     ac1->setMinimumWidth(Density::px(240));
+    ac1->setMaximumWidth(Density::px(400));
     ac1->setDataList(&ListView::storeNames);
     setTitleContent({ac1});
 
