@@ -15,6 +15,7 @@ struct FigureInfo
 {
     std::string title;
     Measure measure = Measure::time;
+    int order = 0;
 };
 
 std::map<std::string, FigureInfo>& figureInfo()
@@ -67,7 +68,8 @@ BenchOptions& benchOptions()
 void addFigure(const std::string& key, const std::string& title, BenchFunction ours,
     BenchFunction baseline, const BenchConfig& configure, Measure measure)
 {
-    figureInfo()[key] = FigureInfo {title, measure};
+    const int order = int(figureInfo().size());
+    figureInfo()[key] = FigureInfo {title, measure, order};
     // The summary takes the median of the repetitions; the console shows their spread.
     for (benchmark::internal::Benchmark* b : {registerGuarded(key + "/ours", std::move(ours)),
              registerGuarded(key + "/baseline", std::move(baseline))}) {
@@ -80,6 +82,12 @@ std::string figureTitle(const std::string& key)
 {
     const auto found = figureInfo().find(key);
     return found == figureInfo().end() ? key : found->second.title;
+}
+
+int figureOrder(const std::string& key)
+{
+    const auto found = figureInfo().find(key);
+    return found == figureInfo().end() ? int(figureInfo().size()) : found->second.order;
 }
 
 Measure figureMeasure(const std::string& key)

@@ -43,6 +43,8 @@ void addFigure(const std::string& key, const std::string& title, BenchFunction o
     BenchFunction baseline, const BenchConfig& configure, Measure measure = Measure::time);
 std::string figureTitle(const std::string& key);
 Measure figureMeasure(const std::string& key);
+// The order in which the figure was added, for the summary.
+int figureOrder(const std::string& key);
 
 // The directory file's whole text, read once.
 const QByteArray& directoryText();

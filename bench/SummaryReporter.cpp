@@ -3,6 +3,7 @@
 #include "BenchSupport.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -156,6 +157,9 @@ std::vector<std::string> SummaryReporter::row(const Figure& figure) const
 void SummaryReporter::Finalize()
 {
     ConsoleReporter::Finalize();
+    // Runs arrive in random order; the summary keeps the order the figures were added in.
+    std::stable_sort(figures.begin(), figures.end(),
+        [](const Figure& a, const Figure& b) { return figureOrder(a.key) < figureOrder(b.key); });
     if (!summaryFile.isEmpty()) {
         QFile file(summaryFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
