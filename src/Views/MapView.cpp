@@ -42,6 +42,8 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     label = new QLabel(labelText, this);
     label->setObjectName(QStringLiteral("mapLabel"));
     label->setTextFormat(Qt::PlainText);
+    // Spare room in the bar goes before the text, so that it stays beside the box.
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ac1 = new NameBox(this);
     ac1->setObjectName(QStringLiteral("ac1"));
     ac1->setMinimumWidth(Density::px(200));
