@@ -61,16 +61,14 @@ QString Links::contactTelephone()
 QString Links::directions(
     double fromLatitude, double fromLongitude, double toLatitude, double toLongitude)
 {
+    const QString service = QString::fromUtf8(BuildSettings::directionsUrl);
+    const QString destination = numberText(toLatitude) + QLatin1Char(',') + numberText(toLongitude);
     // Before the first fix "saddr=NaN,NaN" would give the directions page nothing to route
     // from; without saddr it starts from the device's own position.
-    QString start;
-    if (!std::isnan(fromLatitude) && !std::isnan(fromLongitude)) {
-        start = QStringLiteral("saddr=") + numberText(fromLatitude) + QLatin1Char(',')
-            + numberText(fromLongitude) + QLatin1Char('&');
-    }
-    return QString::fromUtf8(BuildSettings::directionsUrl) + QStringLiteral("/maps?") + start
-        + QStringLiteral("daddr=") + numberText(toLatitude) + QLatin1Char(',')
-        + numberText(toLongitude);
+    if (std::isnan(fromLatitude) || std::isnan(fromLongitude))
+        return service + QStringLiteral("/maps?daddr=") + destination;
+    return service + QStringLiteral("/maps?saddr=") + numberText(fromLatitude) + QLatin1Char(',')
+        + numberText(fromLongitude) + QStringLiteral("&daddr=") + destination;
 }
 
 QString Links::booking(const QString& dept, const QString& hospitalName, const QString& userName)
