@@ -135,8 +135,15 @@ int SqliteStatement::parameter(const char* name) const
     return position;
 }
 
+void SqliteStatement::forget(int position)
+{
+    if (position >= 1 && position <= int(texts.size()))
+        texts[position - 1].bound = false;
+}
+
 void SqliteStatement::bind(int position, qint64 value)
 {
+    forget(position);
     const int code = sqlite3_bind_int64(statement, position, value);
     if (code != SQLITE_OK)
         fail(code);
@@ -144,6 +151,7 @@ void SqliteStatement::bind(int position, qint64 value)
 
 void SqliteStatement::bind(int position, double value)
 {
+    forget(position);
     const int code = sqlite3_bind_double(statement, position, value);
     if (code != SQLITE_OK)
         fail(code);
@@ -153,13 +161,20 @@ void SqliteStatement::bind(int position, const QString& text)
 {
     if (position > int(texts.size()))
         texts.resize(position);
-    // Kept until the next run, so that SQLite need not copy it.
-    QByteArray& bytes = texts[position - 1];
-    bytes = text.toUtf8();
+    // Kept until bound anew, so that SQLite need not copy it. The same text as last time (the
+    // facility flags of an import) is still bound: a reset keeps the bindings.
+    BoundText& bound = texts[position - 1];
+    if (bound.bound && bound.text == text)
+        return;
+    bound.bound = false;
+    bound.text = text;
+    bound.bytes = text.toUtf8();
+    const QByteArray& bytes = bound.bytes;
     const int code = sqlite3_bind_text(statement, position, bytes.isNull() ? "" : bytes.constData(),
         int(bytes.size()), SQLITE_STATIC);
     if (code != SQLITE_OK)
         fail(code);
+    bound.bound = true;
 }
 
 void SqliteStatement::run()

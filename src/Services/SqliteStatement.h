@@ -38,9 +38,17 @@ public:
 
 private:
     [[noreturn]] void fail(int code);
+    // A number bound where a text was: that text is no longer bound.
+    void forget(int position);
 
     sqlite3* db = nullptr;
     sqlite3_stmt* statement = nullptr;
-    // The bound texts, by parameter position, alive until the statement runs.
-    std::vector<QByteArray> texts;
+    struct BoundText
+    {
+        QString text;
+        QByteArray bytes;
+        bool bound = false;
+    };
+    // The bound texts, by parameter position, alive until they are bound anew.
+    std::vector<BoundText> texts;
 };

@@ -189,19 +189,23 @@ qsizetype XmlEntrySplitter::pastElement(qsizetype begin) const
             index = skipped;
             continue;
         }
+        // Inside a child only the nesting counts; its parser checks the names.
         if (at(index + 1) == '/') {
-            index = pastEndTag(index, nullptr);
+            const char* close = static_cast<const char*>(
+                std::memchr(text.data() + index, '>', std::size_t(text.size() - index)));
+            if (!close)
+                throw Malformed(badEndTag, text.size());
+            index = close - text.data() + 1;
             if (--depth == 0)
                 return index;
             continue;
         }
         if (at(index + 1) == '!')
             throw Malformed(badTagType, index);
-        const qsizetype nameEnd = pastName(index + 1);
-        if (nameEnd == index + 1)
+        if (endsName(at(index + 1)))
             throw Malformed(badStartTag, index);
         bool empty = false;
-        index = pastTag(nameEnd, empty);
+        index = pastTag(index + 2, empty);
         if (!empty)
             ++depth;
         else if (depth == 0)
