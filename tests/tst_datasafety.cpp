@@ -602,13 +602,12 @@ void TestDataSafety::markupIsShownLiterally()
     row->show();
     QVERIFY(QTest::qWaitForWindowExposed(row.get()));
 
-    auto* nameLabel = row->findChild<QLabel*>(QStringLiteral("storeName"));
-    auto* addressLabel = row->findChild<QLabel*>(QStringLiteral("storeAddress"));
-    QVERIFY(nameLabel && addressLabel);
-    QCOMPARE(shownText(nameLabel), name);
-    QCOMPARE(shownText(addressLabel), address);
-    QVERIFY2(!showsColour(nameLabel, Qt::red), "the name label loaded a picture");
-    QVERIFY2(!showsColour(addressLabel, Qt::red), "the address label loaded a picture");
+    const RowPart* namePart = row->part(QStringLiteral("storeName"));
+    const RowPart* addressPart = row->part(QStringLiteral("storeAddress"));
+    QVERIFY(namePart && addressPart);
+    QCOMPARE(namePart->shownText(), name);
+    QCOMPARE(addressPart->shownText(), address);
+    QVERIFY2(!showsColour(row.get(), Qt::red), "the row loaded a picture");
 }
 
 void TestDataSafety::twoStartsAtOnceLeaveOneWholeDatabase_data()

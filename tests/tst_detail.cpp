@@ -87,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(row->favouriteImg && row->favouriteImg->isVisible());
         QCOMPARE(row->favouriteImg->image(), ListItem::favOffImage);
         for (const char* listOnly : {"arrowIcon", "smsIcon", "phoneIcon", "ambulanceIcon"})
-            QVERIFY(!row->findChild<QWidget*>(QString::fromLatin1(listOnly)));
+            QVERIFY(shownArea(*row, QString::fromLatin1(listOnly)).isEmpty());
         QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("website"))->text(), hospital.website);
         QVERIFY(!detail->findChild<QLabel*>(QStringLiteral("hospitalPicture"))->pixmap().isNull());
 
@@ -327,7 +327,7 @@ private Q_SLOTS:
 
         // A later tap on a list row is not taken for a booking tap.
         RowWidget* row = listView()->list->rowWidgetAt(1);
-        QTest::mouseClick(row->findChild<QWidget*>(QStringLiteral("storeName")), Qt::LeftButton);
+        clickInRow(row, QStringLiteral("storeName"));
         QCOMPARE(openAlertMessage(*listView()), QString());
     }
 

@@ -207,8 +207,7 @@ private Q_SLOTS:
             // Nothing is left over for the list screen to alert about.
             tapTab(Vantel::listTab);
             RowWidget* row = listView()->list->rowWidgetAt(0);
-            QTest::mouseClick(
-                row->findChild<QWidget*>(QStringLiteral("storeName")), Qt::LeftButton);
+            clickInRow(row, QStringLiteral("storeName"));
             QCOMPARE(openAlertMessage(*listView()), QString());
         }
     }
@@ -323,9 +322,7 @@ private:
     {
         RowWidget* row = view->list->rowWidgetAt(index);
         QVERIFY(row);
-        QWidget* target = row->findChild<QWidget*>(QString::fromLatin1(control));
-        QVERIFY2(target, control);
-        QTest::mouseClick(target, Qt::LeftButton);
+        clickInRow(row, QString::fromLatin1(control));
     }
     void tapTab(int index)
     {

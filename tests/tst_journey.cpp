@@ -168,7 +168,7 @@ private Q_SLOTS:
         QTRY_VERIFY(favourite = qobject_cast<ListItem*>(favourites->list->rowWidgetAt(0)));
         QTRY_VERIFY(favourite->storeName->isVisible());
         QCOMPARE(favourite->storeName->text(), byName.at(1));
-        verifyOnScreen(favourite->storeName);
+        verifyOnScreen(favourite, favourite->storeName->geometry());
     }
 
 private:
@@ -190,12 +190,12 @@ private:
         }
         return names;
     }
-    // What the screen itself shows where the label lies is what the label draws: the window is
-    // really up, on whichever platform the run uses.
-    void verifyOnScreen(QWidget* label)
+    // What the screen itself shows where the row paints the part is what the row draws: the
+    // window is really up, on whichever platform the run uses.
+    void verifyOnScreen(QWidget* row, const QRect& part)
     {
-        const auto sameOnScreen = [this, label] {
-            const QRect area(label->mapTo(shell.get(), QPoint(0, 0)), label->size());
+        const auto sameOnScreen = [this, row, part] {
+            const QRect area(row->mapTo(shell.get(), part.topLeft()), part.size());
             const QImage shown
                 = shell->screen()
                       ->grabWindow(shell->winId(), area.x(), area.y(), area.width(), area.height())

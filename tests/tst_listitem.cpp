@@ -3,12 +3,15 @@
 #include "TestSupport.h"
 
 #include "Platform/Density.h"
+#include "Platform/PictureCache.h"
+#include "Platform/RowPart.h"
 #include "Platform/TapIcon.h"
 #include "Services/DataBase.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
 
-#include <QLabel>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QTest>
 
 namespace {
@@ -28,22 +31,28 @@ HospitalEntry hospital(qint64 id, const QString& name, qint64 rating)
     return entry;
 }
 
-// The row's icons, facility badges included, in the order they were made.
-QList<QLabel*> icons(const ListItem& row)
+// The facility badges the row paints, then its tappable icons, in the order they were made.
+QList<const RowPart*> badges(const ListItem& row)
 {
-    QList<QLabel*> found;
-    for (QLabel* label : row.findChildren<QLabel*>()) {
-        if (label->objectName().endsWith(QLatin1String("Icon"))
-            || label->objectName() == QLatin1String("favouriteImg"))
-            found.append(label);
+    QList<const RowPart*> found;
+    for (const RowPart* part : row.parts()) {
+        if (part->name().endsWith(QLatin1String("Icon")))
+            found.append(part);
     }
     return found;
+}
+
+QList<TapIcon*> tapIcons(const ListItem& row)
+{
+    return row.findChildren<TapIcon*>();
 }
 
 QStringList iconNames(const ListItem& row)
 {
     QStringList names;
-    for (const QLabel* icon : icons(row))
+    for (const RowPart* badge : badges(row))
+        names.append(badge->name());
+    for (const TapIcon* icon : tapIcons(row))
         names.append(icon->objectName());
     return names;
 }
@@ -52,20 +61,24 @@ QString iconImage(const ListItem& row, const QString& name)
 {
     if (const auto* icon = row.findChild<TapIcon*>(name))
         return icon->image();
-    const auto* badge = row.findChild<QLabel*>(name);
-    return badge ? badge->property("image").toString() : QString();
+    const RowPart* badge = row.part(name);
+    return badge ? badge->image() : QString();
 }
 
 QString ratingImage(const ListItem& row)
 {
-    return row.findChild<QLabel*>(QStringLiteral("ratingImage"))->property("image").toString();
+    return row.part(QStringLiteral("ratingImage"))->image();
+}
+
+// The pixels the row shows in area, as the user sees them.
+QImage shownPixels(ListItem& row, const QRect& area)
+{
+    return row.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 void tap(ListItem& row, const QString& icon)
 {
-    auto* target = row.findChild<QLabel*>(icon);
-    QVERIFY2(target, qPrintable(icon));
-    QTest::mouseClick(target, Qt::LeftButton);
+    clickInRow(&row, icon);
 }
 } // namespace
 
@@ -194,10 +207,12 @@ private Q_SLOTS:
         row.setHospital(hospital(2, QStringLiteral("Birch"), 0));
         QCOMPARE(row.storeName->text(), QStringLiteral("Birch"));
         QCOMPARE(ratingImage(row), QString());
-        QCOMPARE(row.findChildren<QLabel*>(QStringLiteral("storeName")).size(), 1);
-        QCOMPARE(row.findChildren<QLabel*>(QStringLiteral("storeImage")).size(), 1);
-        QCOMPARE(row.findChild<QLabel*>(QStringLiteral("storeImage"))->property("image").toString(),
-            QStringLiteral("Assets/hosp_2.jpg"));
+        int names = 0;
+        for (const RowPart* part : row.parts())
+            names += part->name() == QLatin1String("storeName") ? 1 : 0;
+        QCOMPARE(names, 1);
+        QCOMPARE(
+            row.part(QStringLiteral("storeImage"))->image(), QStringLiteral("Assets/hosp_2.jpg"));
         QCOMPARE(iconNames(row).size(), 7);
     }
 
@@ -236,8 +251,55 @@ private Q_SLOTS:
     {
         ListItem row;
         row.setHospital(hospital(0, QStringLiteral("Alder"), 4));
-        const auto* picture = row.findChild<QLabel*>(QStringLiteral("storeImage"));
-        QVERIFY(!picture->pixmap().isNull());
+        QVERIFY(!row.part(QStringLiteral("storeImage"))->pixmap().isNull());
+    }
+
+    void picturesAndRatingArePaintedWhereTheRowSaysTheyAre()
+    {
+        ListItem row;
+        row.resize(800, row.height());
+        row.setHospital(hospital(0, QStringLiteral("Alder"), 4));
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        const QList<std::pair<QString, QString>> pictures {
+            {QStringLiteral("storeImage"), QStringLiteral(":/Assets/hosp_0.jpg")},
+            {QStringLiteral("ratingImage"), QStringLiteral(":/Assets/star4.png")}};
+        for (const auto& [name, path] : pictures) {
+            const QRect area = shownArea(row, name);
+            QVERIFY2(!area.isEmpty(), qPrintable(name));
+            // The picture stretched to its box over the row's background.
+            QImage expected(area.size(), QImage::Format_RGB32);
+            expected.fill(row.palette().color(row.backgroundRole()));
+            QPainter painter(&expected);
+            painter.drawImage(0, 0,
+                QImage(path).scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            painter.end();
+            QCOMPARE(shownPixels(row, area), expected);
+        }
+    }
+
+    void aMissingPictureShowsTheNeutralHospital_data()
+    {
+        QTest::addColumn<QString>("imgUrl");
+        QTest::newRow("no such file") << "Assets/hosp_2.jpg";
+        QTest::newRow("no picture named") << "";
+        QTest::newRow("not a picture") << "Assets/data.xml";
+    }
+    void aMissingPictureShowsTheNeutralHospital()
+    {
+        QFETCH(QString, imgUrl);
+        const auto shownPicture = [](const QString& path) {
+            ListItem row;
+            row.resize(800, row.height());
+            HospitalEntry entry = hospital(7, QStringLiteral("Alder"), 4);
+            entry.imgUrl = path;
+            row.setHospital(entry);
+            row.show();
+            return shownPixels(row, row.part(QStringLiteral("storeImage"))->geometry());
+        };
+        const QImage neutral = shownPicture(QStringLiteral("Assets/hosp_none.png"));
+        QCOMPARE(shownPicture(imgUrl), neutral);
+        QVERIFY(shownPicture(QStringLiteral("Assets/hosp_0.jpg")) != neutral);
     }
 
     void iconTapsSetOnlyTheirFlags()
@@ -392,22 +454,22 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&row));
 
         const QRect bounds = row.rect();
-        QList<ElidedLabel*> texts {row.storeName};
+        QList<const RowPart*> texts {row.storeName};
         if (mode != 1)
             texts.append(row.storeAddress);
-        for (ElidedLabel* text : texts) {
+        for (const RowPart* text : texts) {
             const QString seen = text->shownText();
             if (shown.isEmpty()) {
                 QVERIFY2(seen.endsWith(QChar(0x2026)), qPrintable(seen));
                 QVERIFY(text->text().startsWith(seen.chopped(1)));
+                QVERIFY(QFontMetrics(text->font()).horizontalAdvance(seen) <= text->width());
             } else {
                 QCOMPARE(seen, shown);
             }
-            QVERIFY(bounds.contains(QRect(text->mapTo(&row, QPoint()), text->size())));
+            QVERIFY(bounds.contains(text->geometry()));
         }
-        for (const QLabel* icon : icons(row))
-            QVERIFY2(bounds.contains(QRect(icon->mapTo(&row, QPoint()), icon->size())),
-                qPrintable(icon->objectName()));
+        for (const QString& icon : iconNames(row))
+            QVERIFY2(bounds.contains(shownArea(row, icon)), qPrintable(icon));
     }
 
     void iconsFitAndStayApart_data()
@@ -432,27 +494,27 @@ private Q_SLOTS:
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));
 
-        const auto placed = [&row](const QWidget* widget) {
-            return QRect(widget->mapTo(&row, QPoint()), widget->size());
-        };
-        const QList<QLabel*> shown = icons(row);
+        const auto placed = [&row](const QString& name) { return shownArea(row, name); };
+        const QStringList shown = iconNames(row);
         QCOMPARE(shown.size(), 7);
-        for (const QLabel* icon : shown) {
-            QVERIFY2(row.rect().contains(placed(icon)), qPrintable(icon->objectName()));
-            if (qobject_cast<const TapIcon*>(icon)) {
-                QVERIFY(icon->width() >= Density::px(48));
-                QVERIFY(icon->height() >= Density::px(48));
+        for (const QString& icon : shown) {
+            const QRect area = placed(icon);
+            QVERIFY2(row.rect().contains(area), qPrintable(icon));
+            if (row.findChild<TapIcon*>(icon)) {
+                QVERIFY(area.width() >= Density::px(48));
+                QVERIFY(area.height() >= Density::px(48));
             } else {
-                QVERIFY(icon->width() < Density::px(48));
+                QVERIFY(area.width() < Density::px(48));
             }
-            for (const QLabel* other : shown) {
+            for (const QString& other : shown) {
                 if (other != icon)
-                    QVERIFY2(!placed(icon).intersects(placed(other)),
-                        qPrintable(icon->objectName() + " overlaps " + other->objectName()));
+                    QVERIFY2(
+                        !area.intersects(placed(other)), qPrintable(icon + " overlaps " + other));
             }
+            QVERIFY2(!area.intersects(row.storeName->geometry()), qPrintable(icon));
         }
-        const QRect booking = placed(row.findChild<TapIcon*>(QStringLiteral("calIcon")));
-        const QRect arrow = placed(row.findChild<TapIcon*>(QStringLiteral("arrowIcon")));
+        const QRect booking = placed(QStringLiteral("calIcon"));
+        const QRect arrow = placed(QStringLiteral("arrowIcon"));
         QVERIFY(arrow.left() > booking.right());
         QVERIFY(row.storeName->width() > 0);
     }
@@ -464,14 +526,16 @@ private Q_SLOTS:
         row.show();
         QVERIFY(QTest::qWaitForWindowExposed(&row));
         for (const char* name : {"ambulanceIcon", "outpatientIcon"}) {
-            auto* badge = row.findChild<QLabel*>(QString::fromLatin1(name));
+            const RowPart* badge = row.part(QString::fromLatin1(name));
             QVERIFY(badge);
-            QVERIFY(!qobject_cast<TapIcon*>(badge));
             QVERIFY(!badge->pixmap().isNull());
-            const QImage idle = badge->grab().toImage();
-            QTest::mousePress(badge, Qt::LeftButton);
-            QCOMPARE(badge->grab().toImage(), idle);
-            QTest::mouseRelease(badge, Qt::LeftButton);
+            const QRect area = badge->geometry();
+            QVERIFY(!row.childAt(area.center()));
+            const QImage idle = shownPixels(row, area);
+            QVERIFY(idle != QImage(area.size(), QImage::Format_RGB32));
+            QTest::mousePress(&row, Qt::LeftButton, {}, area.center());
+            QCOMPARE(shownPixels(row, area), idle);
+            QTest::mouseRelease(&row, Qt::LeftButton, {}, area.center());
         }
     }
 
@@ -487,10 +551,13 @@ private Q_SLOTS:
         ListItem::detailScrnSts = mode;
         ListItem row;
         row.setHospital(DataBase().mapselect(3).value(0));
-        for (const QLabel* icon : icons(row)) {
+        for (const TapIcon* icon : tapIcons(row)) {
             QVERIFY2(!icon->accessibleName().isEmpty(), qPrintable(icon->objectName()));
             QVERIFY2(!icon->toolTip().isEmpty(), qPrintable(icon->objectName()));
         }
+        for (const RowPart* badge : badges(row))
+            QVERIFY2(!badge->toolTip().isEmpty(), qPrintable(badge->name()));
+        QCOMPARE(row.accessibleName(), row.storeName->text());
         if (mode == 1)
             return;
         // The star tells what the next tap does.

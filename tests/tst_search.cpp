@@ -103,7 +103,7 @@ private Q_SLOTS:
 
         // A tap beside the icons opens nothing.
         RowWidget* row = search->list->rowWidgetAt(1);
-        QTest::mouseClick(row->findChild<QLabel*>(), Qt::LeftButton);
+        clickInRow(row, QStringLiteral("storeImage"));
         QCOMPARE(listTab()->length(), 2);
 
         QTest::mouseClick(row->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
@@ -180,7 +180,7 @@ private Q_SLOTS:
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
         auto* list = qobject_cast<ListView*>(listTab()->activeView());
         QVERIFY(list);
-        QTest::mouseClick(list->list->rowWidgetAt(0)->findChild<QLabel*>(), Qt::LeftButton);
+        clickInRow(list->list->rowWidgetAt(0), QStringLiteral("storeImage"));
         QCOMPARE(openAlertMessage(*list), QString());
     }
 

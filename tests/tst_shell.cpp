@@ -200,10 +200,10 @@ private Q_SLOTS:
 
         RowWidget* row = listView()->list->rowWidgetAt(1);
         for (const char* name : {"storeName", "storeImage", "ratingImage"}) {
-            QTest::mouseClick(row->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
+            clickInRow(row, QString::fromLatin1(name));
             QCOMPARE(shell->navigator(0)->length(), 1);
         }
-        QTest::mouseClick(row->findChild<QLabel*>(QStringLiteral("ambulanceIcon")), Qt::LeftButton);
+        clickInRow(row, QStringLiteral("ambulanceIcon"));
         QCOMPARE(shell->navigator(0)->length(), 1);
         QCOMPARE(listView()->list->selectedIndex(), 1);
     }

@@ -564,8 +564,7 @@ private Q_SLOTS:
         QCOMPARE(shell->navigator(0)->length(), 1);
 
         // The next tap outside the arrow opens nothing.
-        finger.tap(
-            listView()->list->rowWidgetAt(2)->findChild<QWidget*>(QStringLiteral("storeName")));
+        finger.tap(nameOf(2));
         QCOMPARE(shell->navigator(0)->length(), 1);
         QVERIFY(!ListItem::detailNavImg);
     }
@@ -588,9 +587,7 @@ private Q_SLOTS:
         QVERIFY(!ListItem::calImg);
 
         // No flag left over: a tap on a name opens nothing and shows no alert.
-        Finger(shell.get(), input)
-            .tap(
-                listView()->list->rowWidgetAt(1)->findChild<QWidget*>(QStringLiteral("storeName")));
+        Finger(shell.get(), input).tap(nameOf(1));
         QCOMPARE(shell->navigator(0)->length(), 1);
         QCOMPARE(openAlertMessage(*shell), QString());
     }
@@ -611,8 +608,7 @@ private Q_SLOTS:
         const int rows = int(looksOfRows(list, plain).size());
         QCOMPARE(rows, 5);
 
-        finger.press(finger.centreOf(
-            list->rowWidgetAt(2)->findChild<QWidget*>(QStringLiteral("storeName"))));
+        finger.press(nameOf(2));
         QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 2, Highlight::Pressed));
         finger.release();
         QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 2, Highlight::Selected));
@@ -645,6 +641,13 @@ private:
         auto* view = qobject_cast<ListView*>(shell->navigator(0)->activeView());
         Q_ASSERT(view);
         return view;
+    }
+    // The middle of a hospital row's painted name, in the window.
+    QPoint nameOf(int row) const
+    {
+        RowWidget* widget = listView()->list->rowWidgetAt(row);
+        Q_ASSERT(widget);
+        return widget->mapTo(shell.get(), shownArea(*widget, QStringLiteral("storeName")).center());
     }
     TapIcon* icon(int row, const char* name) const
     {

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QStyle>
 #include <QTouchEvent>
 #include <algorithm>
 
@@ -127,10 +128,10 @@ void TapIcon::mouseReleaseEvent(QMouseEvent* event)
         release();
 }
 
-void TapIcon::paintEvent(QPaintEvent* event)
+void TapIcon::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
     if (down) {
-        QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(pressedShade);
@@ -138,7 +139,14 @@ void TapIcon::paintEvent(QPaintEvent* event)
         painter.drawEllipse(
             QRect(0, 0, side, side).translated(rect().center() - QPoint(side / 2, side / 2)));
     }
-    QLabel::paintEvent(event);
+    // The picture alone, centred: a label's frame and text handling cost a scrolling list of
+    // icons more than the picture itself.
+    const QPixmap shown = pixmap();
+    if (!shown.isNull()) {
+        painter.drawPixmap(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter,
+                               shown.deviceIndependentSize().toSize(), contentsRect()),
+            shown);
+    }
 }
 
 void TapIcon::hideEvent(QHideEvent* event)

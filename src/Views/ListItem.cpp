@@ -1,18 +1,17 @@
 #include "Views/ListItem.h"
 
 #include "Platform/Density.h"
-#include "Platform/ElidedLabel.h"
 #include "Platform/LinkOpener.h"
 #include "Platform/PictureCache.h"
+#include "Platform/RowPart.h"
 #include "Platform/TapIcon.h"
 #include "Services/Links.h"
 #include "Views/ListView.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QVBoxLayout>
+#include <QStyle>
 #include <array>
 
 namespace {
@@ -24,6 +23,13 @@ constexpr int ratingWidthUnits = 64;
 constexpr int ratingHeightUnits = 12;
 constexpr int badgeUnits = 28;
 constexpr int badgePictureUnits = 20;
+constexpr int marginUnits = 8;
+constexpr int gapUnits = 8;
+constexpr int smallGapUnits = 4;
+constexpr int titleSizeUnits = 18;
+const QColor titleColour(0x10, 0x2a, 0x43);
+const QColor detailColour(0x52, 0x60, 0x6d);
+const QColor separatorColour(0xe1, 0xe6, 0xeb);
 
 // A facility badge: the picture, small, on a quiet chip, so that it reads as a fact about the
 // hospital and not as something to tap.
@@ -95,8 +101,6 @@ ListItem::ListItem(QWidget* parent)
     : RowWidget(parent)
 {
     setFixedHeight(Density::px(rowHeightUnits));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
 }
 
 ListItem::~ListItem()
@@ -106,15 +110,20 @@ ListItem::~ListItem()
 
 void ListItem::setRowData(const QVariant& item)
 {
-    if (item.canConvert<HospitalEntry>())
-        setHospital(item.value<HospitalEntry>());
+    // Read in place: a recycled row is mostly handed the hospital it already shows.
+    if (item.metaType() == QMetaType::fromType<HospitalEntry>())
+        take(*static_cast<const HospitalEntry*>(item.constData()));
 }
 
 void ListItem::setHospital(const std::optional<HospitalEntry>& hospital)
 {
-    if (!hospital)
-        return;
-    if (storeObj && storeObj->id == hospital->id)
+    if (hospital)
+        take(*hospital);
+}
+
+void ListItem::take(const HospitalEntry& hospital)
+{
+    if (storeObj && storeObj->id == hospital.id)
         return;
     storeObj = hospital;
     build();
@@ -125,16 +134,11 @@ void ListItem::rem()
     detailNavImg = false;
 }
 
-void ListItem::clear()
+void ListItem::resizeEvent(QResizeEvent* event)
 {
-    body.reset();
-    badgeRow = nullptr;
-    frame = nullptr;
-    picture = nullptr;
-    rating = nullptr;
-    storeName = nullptr;
-    storeAddress = nullptr;
-    favouriteImg = nullptr;
+    RowWidget::resizeEvent(event);
+    if (built)
+        placeParts();
 }
 
 void ListItem::build()
@@ -143,89 +147,119 @@ void ListItem::build()
     const Density::DensityClass density = Density::densityClass();
     // A recycled row keeps its controls while mode and density stay, and only takes the new
     // hospital's content: rebuilding them costs more than a frame allows when scrolling fast.
-    if (!body || listMode != builtListMode || density != builtDensity) {
-        clear();
-        body = std::make_unique<QWidget>(this);
-        layout()->addWidget(body.get());
-        frame = new QVBoxLayout(body.get());
-        const int margin = Density::px(8);
-        frame->setContentsMargins(margin, margin, margin, 0);
-        frame->setSpacing(0);
-        rowLayout = new QHBoxLayout;
-        rowLayout->setSpacing(Density::px(8));
-        frame->addLayout(rowLayout, 1);
+    if (!built || listMode != builtListMode || density != builtDensity) {
+        icons.clear();
+        arrow = nullptr;
+        favouriteImg = nullptr;
+        badges.clear();
+        clearParts();
         commonItems();
         if (listMode)
             listViewItem();
         else
             detailViewItem();
+        built = true;
         builtListMode = listMode;
         builtDensity = density;
+        placeParts();
     }
     showHospital();
 }
 
 void ListItem::commonItems()
 {
-    auto* pictureColumn = new QVBoxLayout;
-    pictureColumn->setSpacing(Density::px(4));
-    picture = new QLabel(body.get());
-    picture->setObjectName(QStringLiteral("storeImage"));
-    picture->setFixedSize(Density::px(pictureUnits), Density::px(pictureUnits));
-    picture->setScaledContents(true);
-    pictureColumn->addWidget(picture);
+    picture = addPart(QStringLiteral("storeImage"));
+    rating = addPart(QStringLiteral("ratingImage"));
+    storeName = addPart(QStringLiteral("storeName"));
+    QFont title = font();
+    title.setPixelSize(Density::px(titleSizeUnits));
+    title.setWeight(QFont::DemiBold);
+    storeName->setFont(title);
+    storeName->setColour(titleColour);
+    storeAddress = addPart(QStringLiteral("storeAddress"));
+    storeAddress->setColour(detailColour);
+    separator = addPart(QStringLiteral("separator"));
+    separator->setColour(separatorColour);
+}
 
-    rating = new QLabel(body.get());
-    rating->setObjectName(QStringLiteral("ratingImage"));
-    rating->setFixedSize(Density::px(ratingWidthUnits), Density::px(ratingHeightUnits));
-    rating->setScaledContents(true);
-    pictureColumn->addWidget(rating);
-    pictureColumn->addStretch();
-    rowLayout->addLayout(pictureColumn);
+void ListItem::placeParts()
+{
+    // One pass of plain arithmetic instead of a tree of layouts; mirrored for right-to-left.
+    const auto put = [this](const QRect& leftToRight) {
+        return QStyle::visualRect(layoutDirection(), rect(), leftToRight);
+    };
+    const int margin = Density::px(marginUnits);
+    const int gap = Density::px(gapUnits);
+    const int smallGap = Density::px(smallGapUnits);
+    const int line = qMax(1, Density::px(1));
+    const int pictureSide = Density::px(pictureUnits);
 
-    textColumn = new QVBoxLayout;
-    textColumn->setSpacing(Density::px(4));
-    storeName = new ElidedLabel(body.get());
-    storeName->setObjectName(QStringLiteral("storeName"));
-    storeName->setTextFormat(Qt::PlainText);
-    storeName->setProperty("role", QStringLiteral("rowTitle"));
-    textColumn->addWidget(storeName);
-    storeAddress = new ElidedLabel(body.get());
-    storeAddress->setObjectName(QStringLiteral("storeAddress"));
-    storeAddress->setTextFormat(Qt::PlainText);
-    storeAddress->setProperty("role", QStringLiteral("rowDetail"));
-    textColumn->addWidget(storeAddress);
-    iconRow = new QHBoxLayout;
-    iconRow->setSpacing(0);
-    textColumn->addLayout(iconRow);
-    textColumn->addStretch();
-    rowLayout->addLayout(textColumn, 1);
+    picture->setGeometry(put(QRect(margin, margin, pictureSide, pictureSide)));
+    rating->setGeometry(put(QRect(margin, margin + pictureSide + smallGap,
+        Density::px(ratingWidthUnits), Density::px(ratingHeightUnits))));
+    separator->setGeometry(put(QRect(margin, height() - line, width() - 2 * margin, line)));
 
-    auto* separator = new QWidget(body.get());
-    separator->setObjectName(QStringLiteral("separator"));
-    separator->setFixedHeight(qMax(1, Density::px(1)));
-    separator->setProperty("role", QStringLiteral("separator"));
-    separator->setAttribute(Qt::WA_StyledBackground);
-    frame->addWidget(separator);
+    const int left = margin + pictureSide + gap;
+    int right = width() - margin;
+    if (arrow) {
+        // The arrow has a column of its own at the row's end, clear of the other icons.
+        const QSize size = arrow->minimumSize();
+        const int content = height() - line - margin;
+        arrow->setGeometry(put(QRect(right - size.width(), margin + (content - size.height()) / 2,
+            size.width(), size.height())));
+        right -= size.width() + gap;
+    }
+    const int textWidth = qMax(0, right - left);
+    int y = margin;
+    const int nameHeight = QFontMetrics(storeName->font()).height();
+    storeName->setGeometry(put(QRect(left, y, textWidth, nameHeight)));
+    y += nameHeight + smallGap;
+    if (!storeAddress->isHidden()) {
+        const int addressHeight = QFontMetrics(storeAddress->font()).height();
+        storeAddress->setGeometry(put(QRect(left, y, textWidth, addressHeight)));
+        y += addressHeight + smallGap;
+    }
+
+    const int iconRow = Density::px(TapIcon::minimumTargetUnits);
+    int x = left;
+    for (RowPart* badge : badges) {
+        const int side = Density::px(badgeUnits);
+        badge->setGeometry(put(QRect(x, y + (iconRow - side) / 2, side, side)));
+        x += side + smallGap;
+    }
+    if (!badges.empty())
+        x += gap - smallGap;
+    for (const auto& icon : icons) {
+        if (icon.get() == arrow)
+            continue;
+        const QSize size = icon->minimumSize();
+        icon->setGeometry(
+            put(QRect(x, y + (iconRow - size.height()) / 2, size.width(), size.height())));
+        x += size.width();
+    }
 }
 
 void ListItem::showHospital()
 {
-    picture->setProperty("image", storeObj->imgUrl);
-    const QPixmap pixmap = PictureCache::picture(QStringLiteral(":/") + storeObj->imgUrl);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap = PictureCache::scaled(
+        QStringLiteral(":/") + storeObj->imgUrl, picture->size(), ratio, Qt::IgnoreAspectRatio);
     // A missing picture shows a neutral hospital, not a blank square.
-    picture->setPixmap(
-        pixmap.isNull() ? PictureCache::picture(QStringLiteral(":/Assets/hosp_none.png")) : pixmap);
+    if (pixmap.isNull())
+        pixmap
+            = PictureCache::scaled(noPictureImage, picture->size(), ratio, Qt::IgnoreAspectRatio);
+    picture->setPicture(storeObj->imgUrl, pixmap);
 
     const QString ratingPath = ratingImage(storeObj->rating);
-    rating->setProperty("image", ratingPath);
-    if (ratingPath.isEmpty())
-        rating->clear();
-    else
-        rating->setPixmap(PictureCache::picture(ratingPath));
+    rating->setPicture(ratingPath,
+        ratingPath.isEmpty()
+            ? QPixmap()
+            : PictureCache::scaled(ratingPath, rating->size(), ratio, Qt::IgnoreAspectRatio));
 
     storeName->setText(storeObj->name);
     storeAddress->setText(storeObj->address);
+    setAccessibleName(storeObj->name);
+    setAccessibleDescription(storeAddress->isHidden() ? QString() : storeObj->address);
     if (favouriteImg) {
         bool favourite = false;
         try {
@@ -234,6 +268,7 @@ void ListItem::showHospital()
         }
         showFavourite(favourite);
     }
+    update();
 }
 
 void ListItem::showFavourite(bool favourite)
@@ -248,41 +283,30 @@ void ListItem::showFavourite(bool favourite)
 TapIcon* ListItem::addIcon(const QString& image, const char* objectName, const QString& action,
     const QString& explanation, void (ListItem::*handler)())
 {
-    auto* icon = new TapIcon(image, QSize(iconUnits, iconUnits), body.get());
+    auto icon = std::make_unique<TapIcon>(image, QSize(iconUnits, iconUnits), this);
     icon->setObjectName(QString::fromLatin1(objectName));
     icon->setAccessibleName(action);
     icon->setToolTip(explanation);
-    connect(icon, &TapIcon::tapped, this, handler);
-    iconRow->addWidget(icon);
-    return icon;
+    connect(icon.get(), &TapIcon::tapped, this, handler);
+    icon->show();
+    icons.push_back(std::move(icon));
+    return icons.back().get();
 }
 
-void ListItem::addBadge(const QString& image, const char* objectName, const QString& facility,
-    const QString& explanation)
+void ListItem::addBadge(const QString& image, const char* name, const QString& explanation)
 {
-    if (!badgeRow) {
-        badgeRow = new QHBoxLayout;
-        badgeRow->setSpacing(Density::px(4));
-        iconRow->addLayout(badgeRow);
-        iconRow->addSpacing(Density::px(8));
-    }
-    auto* badge = new QLabel(body.get());
-    badge->setObjectName(QString::fromLatin1(objectName));
-    badge->setProperty("image", image);
-    badge->setPixmap(badgePicture(image, devicePixelRatioF()));
-    badge->setFixedSize(Density::px(badgeUnits), Density::px(badgeUnits));
-    badge->setAccessibleName(facility);
+    RowPart* badge = addPart(QString::fromLatin1(name));
+    badge->setPicture(image, badgePicture(image, devicePixelRatioF()));
     badge->setToolTip(explanation);
-    badgeRow->addWidget(badge, 0, Qt::AlignVCenter);
+    badges.push_back(badge);
 }
 
 void ListItem::listViewItem()
 {
     storeAddress->hide();
-    addBadge(QStringLiteral(":/Assets/amb.png"), "ambulanceIcon", QStringLiteral("Ambulance"),
+    addBadge(QStringLiteral(":/Assets/amb.png"), "ambulanceIcon",
         QStringLiteral("This hospital has an ambulance service"));
     addBadge(QStringLiteral(":/Assets/opd.png"), "outpatientIcon",
-        QStringLiteral("Outpatient department"),
         QStringLiteral("This hospital has an outpatient department"));
     addIcon(QStringLiteral(":/Assets/sms.png"), "smsIcon", QStringLiteral("Send an SMS"),
         QStringLiteral("Write an SMS"), &ListItem::sms_click);
@@ -294,16 +318,10 @@ void ListItem::listViewItem()
     addIcon(byDensity(":/Assets/cal.png", ":/Assets/cal1.png", ":/Assets/cal2.png"), "calIcon",
         QStringLiteral("Book an appointment"),
         QStringLiteral("Book an appointment at this hospital"), &ListItem::calender_click);
-    iconRow->addStretch();
-    // The arrow has a column of its own at the row's end, clear of the other icons.
-    auto* arrow = new TapIcon(byDensity(":/Assets/arrowfinal.png", ":/Assets/arrowfinal2.png",
-                                  ":/Assets/arrowfinal3.png"),
-        QSize(iconUnits, iconUnits), body.get());
-    arrow->setObjectName(QStringLiteral("arrowIcon"));
-    arrow->setAccessibleName(QStringLiteral("Details"));
-    arrow->setToolTip(QStringLiteral("Open this hospital's details"));
-    connect(arrow, &TapIcon::tapped, this, &ListItem::arrowClick);
-    rowLayout->addWidget(arrow, 0, Qt::AlignVCenter);
+    arrow = addIcon(byDensity(":/Assets/arrowfinal.png", ":/Assets/arrowfinal2.png",
+                        ":/Assets/arrowfinal3.png"),
+        "arrowIcon", QStringLiteral("Details"), QStringLiteral("Open this hospital's details"),
+        &ListItem::arrowClick);
 }
 
 void ListItem::detailViewItem()
@@ -315,7 +333,6 @@ void ListItem::detailViewItem()
         QStringLiteral("Book an appointment at this hospital"), &ListItem::calender_click);
     favouriteImg = addIcon(favOffImage, "favouriteImg", QStringLiteral("Not a favourite"),
         QStringLiteral("Add this hospital to your favourites"), &ListItem::favClickHandler);
-    iconRow->addStretch();
 }
 
 void ListItem::sms_click()

@@ -2,19 +2,18 @@
 
 #include "Models/HospitalEntry.h"
 #include "Platform/Density.h"
-#include "Platform/ElidedLabel.h"
 #include "Platform/RowWidget.h"
 #include "Services/DataBase.h"
 
 #include <memory>
 #include <optional>
+#include <vector>
 
-class QHBoxLayout;
-class QLabel;
-class QVBoxLayout;
+class RowPart;
 class TapIcon;
 
-// The row of every hospital list, in list mode or detail mode.
+// The row of every hospital list, in list mode or detail mode. The picture, rating, texts,
+// facility badges and separator are painted parts; only the icons that take taps are widgets.
 class ListItem : public RowWidget
 {
     Q_OBJECT
@@ -31,6 +30,8 @@ public:
 
     static inline const QString favOnImage = QStringLiteral(":/Assets/fav copy1.png");
     static inline const QString favOffImage = QStringLiteral(":/Assets/starOff.png");
+    // Shown for a hospital whose own picture cannot be read.
+    static inline const QString noPictureImage = QStringLiteral(":/Assets/hosp_none.png");
 
     static void resetForTests();
     static RowWidget* newInstance();
@@ -51,33 +52,36 @@ public:
     void favClickHandler();
 
     std::optional<HospitalEntry> storeObj;
-    ElidedLabel* storeName = nullptr;
-    ElidedLabel* storeAddress = nullptr;
+    // The painted name and address; the address is hidden in list mode.
+    RowPart* storeName = nullptr;
+    RowPart* storeAddress = nullptr;
     TapIcon* favouriteImg = nullptr;
     DataBase dataBaseObj;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    void clear();
+    void take(const HospitalEntry& hospital);
     void build();
     void commonItems();
     void listViewItem();
     void detailViewItem();
     void showHospital();
+    void placeParts();
     TapIcon* addIcon(const QString& image, const char* objectName, const QString& action,
         const QString& explanation, void (ListItem::*handler)());
-    void addBadge(const QString& image, const char* objectName, const QString& facility,
-        const QString& explanation);
+    void addBadge(const QString& image, const char* name, const QString& explanation);
     void showFavourite(bool favourite);
 
-    // Everything the row shows for its hospital; replaced when mode or density change.
-    std::unique_ptr<QWidget> body;
-    QVBoxLayout* frame = nullptr;
-    QHBoxLayout* rowLayout = nullptr;
-    QVBoxLayout* textColumn = nullptr;
-    QHBoxLayout* iconRow = nullptr;
-    QHBoxLayout* badgeRow = nullptr;
-    QLabel* picture = nullptr;
-    QLabel* rating = nullptr;
+    // The controls of the present mode and density; replaced when either changes.
+    std::vector<std::unique_ptr<TapIcon>> icons;
+    TapIcon* arrow = nullptr;
+    RowPart* picture = nullptr;
+    RowPart* rating = nullptr;
+    RowPart* separator = nullptr;
+    std::vector<RowPart*> badges;
+    bool built = false;
     bool builtListMode = true;
     Density::DensityClass builtDensity = Density::DensityClass::Low;
 };

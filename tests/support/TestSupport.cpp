@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Platform/AlertPopup.h"
+#include "Platform/RowWidget.h"
 #include "Services/DataBase.h"
 #include "Services/DistanceCalculator.h"
 #include "Vantel.h"
@@ -108,4 +109,27 @@ QString openAlertMessage(const QWidget& widget)
             return popup->message();
     }
     return {};
+}
+
+QRect shownArea(const RowWidget& row, const QString& name)
+{
+    if (const auto* control = row.findChild<QWidget*>(name))
+        return control->isVisibleTo(&row) ? QRect(control->mapTo(&row, QPoint()), control->size())
+                                          : QRect();
+    const RowPart* part = row.part(name);
+    return part && !part->isHidden() ? part->geometry() : QRect();
+}
+
+void clickInRow(RowWidget* row, const QString& name)
+{
+    QVERIFY2(row, qPrintable(name));
+    const QRect area = shownArea(*row, name);
+    QVERIFY2(!area.isEmpty(), qPrintable(name));
+    if (auto* control = row->findChild<QWidget*>(name)) {
+        QTest::mouseClick(control, Qt::LeftButton);
+        return;
+    }
+    QVERIFY2(
+        !row->childAt(area.center()), qPrintable(name + QStringLiteral(" lies under a control")));
+    QTest::mouseClick(row, Qt::LeftButton, {}, area.center());
 }

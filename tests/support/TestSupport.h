@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariantList>
 
 class QWidget;
+class RowWidget;
 
 // A fresh private storage directory for one test, with every class-wide field reset.
 class FreshDataDir
@@ -38,3 +40,11 @@ QList<QVariantList> rawRows(const QString& dbPath, const QString& query);
 
 // The message of the alert open over widget's window, or an empty text when none is open.
 QString openAlertMessage(const QWidget& widget);
+
+// Where a row shows the painted part (picture, text, badge, separator) or the child control of
+// that name, in the row's coordinates; an empty rectangle when it shows neither.
+QRect shownArea(const RowWidget& row, const QString& name);
+
+// A mouse click on what a row shows under that name, delivered where a finger would land: to
+// the control, or to the row itself for a painted part.
+void clickInRow(RowWidget* row, const QString& name);
