@@ -296,12 +296,27 @@ void ListView::onStatus(const QString&) { }
 
 void ListView::distCal()
 {
-    QList<HospitalEntry> inRange;
-    for (const HospitalEntry& entry : std::as_const(array)) {
+    QList<qsizetype> inRange;
+    inRange.reserve(lastPass.inRange.size());
+    for (qsizetype index = 0; index < array.size(); ++index) {
+        const HospitalEntry& entry = array.at(index);
         if (distCalObj.calDistance(entry.latitude, entry.longitude))
-            inRange.append(entry);
+            inRange.append(index);
     }
-    listArray = std::move(inRange);
+    // The same hospitals as last time (a position update while distances are measured from
+    // the fixed point): the published entries stay, instead of being copied again.
+    const bool same = array.isSharedWith(lastPass.array)
+        && listArray.isSharedWith(lastPass.listArray) && inRange == lastPass.inRange;
+    if (!same) {
+        QList<HospitalEntry> entries;
+        entries.reserve(inRange.size());
+        for (const qsizetype index : std::as_const(inRange))
+            entries.append(array.at(index));
+        listArray = std::move(entries);
+        lastPass.array = array;
+        lastPass.listArray = listArray;
+    }
+    lastPass.inRange = std::move(inRange);
     list->setRows(
         int(listArray.size()), [](int index) { return QVariant::fromValue(listArray.at(index)); });
     if (!listArray.isEmpty())
@@ -315,6 +330,19 @@ void ListView::distCal()
 }
 
 void ListView::mapData()
+{
+    const bool same = listArray.isSharedWith(lastPass.mappedFrom)
+        && lat_array.isSharedWith(lastPass.lat_array)
+        && long_array.isSharedWith(lastPass.long_array) && names.isSharedWith(lastPass.names)
+        && strIds.isSharedWith(lastPass.strIds) && arrcollTemp.isSharedWith(lastPass.arrcollTemp);
+    if (!same)
+        rebuildPositionLists();
+    // Always given again: a name box re-orders the list it was given.
+    arrcoll.setStringList(names);
+    storeNames.setStringList(names);
+}
+
+void ListView::rebuildPositionLists()
 {
     lat_array.clear();
     long_array.clear();
@@ -333,6 +361,10 @@ void ListView::mapData()
         strIds.append(entry.id);
     }
     arrcollTemp = names;
-    arrcoll.setStringList(names);
-    storeNames.setStringList(names);
+    lastPass.mappedFrom = listArray;
+    lastPass.lat_array = lat_array;
+    lastPass.long_array = long_array;
+    lastPass.names = names;
+    lastPass.strIds = strIds;
+    lastPass.arrcollTemp = arrcollTemp;
 }

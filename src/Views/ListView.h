@@ -114,6 +114,7 @@ private:
     // The line on the empty list that says why it is empty; an empty line hides it.
     void showEmptyState(const QString& line);
     void failStartUp(const QString& message, const QString& path, const QString& detail);
+    void rebuildPositionLists();
 
     LocationSensor* sensor;
     QString directoryFile;
@@ -122,4 +123,21 @@ private:
     bool firstRunPending = false;
     // The name a damaged file was kept under during this start-up.
     QString keptAs;
+
+    // What the last pass read and published, sharing the data of the lists themselves. A pass
+    // that finds the same hospitals keeps what it published instead of copying every entry and
+    // name again; a list changed by anyone else no longer shares its data and is rebuilt.
+    struct LastPass
+    {
+        QList<HospitalEntry> array;
+        QList<qsizetype> inRange;
+        QList<HospitalEntry> listArray;
+        QList<HospitalEntry> mappedFrom;
+        QList<double> lat_array;
+        QList<double> long_array;
+        QStringList names;
+        QList<qint64> strIds;
+        QStringList arrcollTemp;
+    };
+    LastPass lastPass;
 };
