@@ -9,6 +9,7 @@
 #include "Platform/Theme.h"
 #include "Platform/TileMap.h"
 #include "Platform/ViewNavigator.h"
+#include "Services/DataBase.h"
 #include "Services/httpService.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
@@ -97,6 +98,26 @@ QImage pictureFile(const QString& path)
 {
     return QImage(path).convertToFormat(QImage::Format_ARGB32);
 }
+
+// What a row paints where it shows its hospital's picture.
+QImage paintedPicture(RowWidget& row)
+{
+    return row.grab(shownArea(row, QStringLiteral("storeImage")))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// What a row of the same size and mode paints for a hospital whose picture is the neutral one.
+QImage paintedNeutralPicture(const RowWidget& like)
+{
+    HospitalEntry neutral;
+    neutral.id = -1;
+    neutral.imgUrl = noPicture.mid(2);
+    ListItem reference;
+    reference.resize(like.size());
+    reference.setHospital(neutral);
+    return paintedPicture(reference);
+}
 } // namespace
 
 // What a user meets when something around the app is missing: a clear word or a neutral
@@ -138,8 +159,7 @@ private Q_SLOTS:
         QCOMPARE(listView()->list->count(), 2);
         auto* item = qobject_cast<ListItem*>(listView()->list->rowWidgetAt(row));
         QVERIFY(item);
-        const auto* picture = item->findChild<QLabel*>(QStringLiteral("storeImage"));
-        QCOMPARE(imageOf(picture), pictureFile(noPicture));
+        QCOMPARE(paintedPicture(*item), paintedNeutralPicture(*item));
 
         QTest::mouseClick(item->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
         auto* detail = qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
@@ -148,8 +168,7 @@ private Q_SLOTS:
             pictureFile(noPicture));
         ListItem* detailRow = nullptr;
         QTRY_VERIFY(detailRow = qobject_cast<ListItem*>(detail->list->rowWidgetAt(0)));
-        QCOMPARE(imageOf(detailRow->findChild<QLabel*>(QStringLiteral("storeImage"))),
-            pictureFile(noPicture));
+        QCOMPARE(paintedPicture(*detailRow), paintedNeutralPicture(*detailRow));
     }
 
     void aShippedPictureIsNotReplaced()
@@ -157,9 +176,9 @@ private Q_SLOTS:
         start(QStringLiteral("none"));
         auto* item = qobject_cast<ListItem*>(listView()->list->rowWidgetAt(0));
         QVERIFY(item);
-        const QImage shown = imageOf(item->findChild<QLabel*>(QStringLiteral("storeImage")));
+        const QImage shown = paintedPicture(*item);
         QVERIFY(!shown.isNull());
-        QVERIFY(shown != pictureFile(noPicture));
+        QVERIFY(shown != paintedNeutralPicture(*item));
     }
 
     // No sensor at all: the list comes from the fallback position, with no alert and no line.
@@ -265,6 +284,38 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(data->dbPath()), before);
         QCOMPARE(rawRows(data->dbPath(), QStringLiteral("SELECT id FROM favList")),
             (QList<QVariantList> {{qint64(3)}}));
+    }
+
+    // Storage that turns write-protected while the app runs: the star says it could not change
+    // the favourites, and shows what is stored.
+    void aStarThatCannotBeKeptIsExplained_data()
+    {
+        QTest::addColumn<bool>("favourite");
+        QTest::newRow("starring") << false;
+        QTest::newRow("taking the star away") << true;
+    }
+    void aStarThatCannotBeKeptIsExplained()
+    {
+        QFETCH(bool, favourite);
+        start(QStringLiteral("none"));
+        const HospitalEntry hospital = ListView::listArray.at(1);
+        if (favourite)
+            DataBase().insertTable(2, hospital);
+        DetailView* detail = openDetail(1);
+        QVERIFY(detail);
+        ListItem* detailRow = nullptr;
+        QTRY_VERIFY(detailRow = qobject_cast<ListItem*>(detail->list->rowWidgetAt(0)));
+        const QList<QVariantList> kept
+            = rawRows(data->dbPath(), QStringLiteral("SELECT id, name FROM favList"));
+        WriteProtected guard(data->path());
+        if (!guard.applied)
+            QSKIP("this machine cannot write-protect a directory");
+
+        QTest::mouseClick(detailRow->favouriteImg, Qt::LeftButton);
+        QCOMPARE(detailRow->favouriteImg->image(),
+            favourite ? ListItem::favOnImage : ListItem::favOffImage);
+        QCOMPARE(openAlertMessage(*shell), DetailView::favouriteNotKeptMessage);
+        QCOMPARE(rawRows(data->dbPath(), QStringLiteral("SELECT id, name FROM favList")), kept);
     }
 
 private:

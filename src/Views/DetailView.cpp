@@ -251,7 +251,12 @@ void DetailView::init()
     }
 
     ListItem::detailScrnSts = 2;
-    list->setRowFactory(&ListItem::newInstance);
+    list->setRowFactory([this]() -> RowWidget* {
+        auto* row = new ListItem;
+        connect(
+            row, &ListItem::favouriteRefused, this, [this] { alertView(favouriteNotKeptMessage); });
+        return row;
+    });
     list->setRows(
         int(array.size()), [this](int index) { return QVariant::fromValue(array.at(index)); });
     if (!array.isEmpty())

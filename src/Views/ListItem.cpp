@@ -380,6 +380,7 @@ void ListItem::favClickHandler()
             showFavourite(false);
         }
     } catch (const DataBaseError&) {
-        // A refused write leaves the star as it was.
+        // A refused write leaves the star as it was; the screen says why.
+        Q_EMIT favouriteRefused();
     }
 }

@@ -58,6 +58,10 @@ public:
     TapIcon* favouriteImg = nullptr;
     DataBase dataBaseObj;
 
+Q_SIGNALS:
+    // The storage refused a star tap's change; the star still shows what is stored.
+    void favouriteRefused();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
