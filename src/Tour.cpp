@@ -209,12 +209,15 @@ void Tour::showFavourites(Done done)
             list->popView(ViewNavigator::Transition::CrossFadeNone);
             shell.setSelectedIndex(Vantel::favouritesTab);
             ViewNavigator* favourites = shell.navigator(Vantel::favouritesTab);
-            waitFor(
-                [favourites] {
-                    auto* view = qobject_cast<FavView*>(favourites->activeView());
-                    return view && view->list->count() > 0 && settled(favourites);
-                },
-                done, QStringLiteral("the starred hospital was not listed"));
+            // A turn of the event loop first, so that the new list is laid out when it is shot.
+            QTimer::singleShot(0, this, [this, favourites, done] {
+                waitFor(
+                    [favourites] {
+                        auto* view = qobject_cast<FavView*>(favourites->activeView());
+                        return view && view->list->count() > 0 && settled(favourites);
+                    },
+                    done, QStringLiteral("the starred hospital was not listed"));
+            });
         },
         QStringLiteral("the detail screen's star did not come up"));
 }
