@@ -1,3 +1,4 @@
+#include "Platform/BackKeys.h"
 #include "Platform/Density.h"
 #include "Platform/NameBox.h"
 
@@ -213,6 +214,30 @@ private Q_SLOTS:
         QVERIFY(!box->isDropDownOpen());
         QCOMPARE(box->text(), QStringLiteral("a"));
         QCOMPARE(accepted.size(), 0);
+    }
+
+    void aBackKeyClosesTheSuggestionsBeforeItGoesBack_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("device back key") << int(Qt::Key_Back);
+    }
+    void aBackKeyClosesTheSuggestionsBeforeItGoesBack()
+    {
+        QFETCH(int, key);
+        int backs = 0;
+        new BackKeys(window.get(), [&backs] {
+            ++backs;
+            return true;
+        });
+        QTest::keyClicks(box, QStringLiteral("a"));
+        QVERIFY(box->isDropDownOpen());
+        QTest::keyClick(box, Qt::Key(key));
+        QVERIFY(!box->isDropDownOpen());
+        QCOMPARE(backs, 0);
+        QCOMPARE(box->text(), QStringLiteral("a"));
+        QTest::keyClick(box, Qt::Key(key));
+        QCOMPARE(backs, 1);
     }
 
     void settingTheTextInCodeNeitherFiltersNorOpens()

@@ -50,6 +50,13 @@ bool BackKeys::eventFilter(QObject* watched, QEvent* event)
         return swallowRelease;
     if (type == QEvent::KeyRelease)
         return std::exchange(swallowRelease, false);
+    // A widget that has a use for the key (a name box closing its suggestions) claims it the way
+    // Qt asks before a shortcut fires, and keeps it.
+    QKeyEvent claim(QEvent::ShortcutOverride, key->key(), key->modifiers());
+    claim.ignore();
+    QCoreApplication::sendEvent(watched, &claim);
+    if (claim.isAccepted())
+        return false;
     swallowRelease = handler();
     return swallowRelease;
 }

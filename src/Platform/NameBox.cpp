@@ -1,5 +1,6 @@
 #include "Platform/NameBox.h"
 
+#include "Platform/BackKeys.h"
 #include "Platform/Density.h"
 #include "Platform/TallRowDelegate.h"
 
@@ -164,6 +165,12 @@ void NameBox::moveHighlight(int step)
 
 bool NameBox::event(QEvent* event)
 {
+    if (event->type() == QEvent::ShortcutOverride && isDropDownOpen()
+        && BackKeys::isBackKey(static_cast<QKeyEvent*>(event))) {
+        // Back closes the suggestions first; the screen stays.
+        event->accept();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
@@ -174,6 +181,10 @@ bool NameBox::event(QEvent* event)
 
 void NameBox::keyPressEvent(QKeyEvent* event)
 {
+    if (isDropDownOpen() && BackKeys::isBackKey(event)) {
+        closeDropDown();
+        return;
+    }
     if (isDropDownOpen()) {
         switch (event->key()) {
         case Qt::Key_Down:
@@ -181,9 +192,6 @@ void NameBox::keyPressEvent(QKeyEvent* event)
             return;
         case Qt::Key_Up:
             moveHighlight(-1);
-            return;
-        case Qt::Key_Escape:
-            closeDropDown();
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
