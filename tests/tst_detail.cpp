@@ -4,6 +4,7 @@
 #include "Models/OffersList.h"
 #include "Platform/AlertPopup.h"
 #include "Platform/BusyIndicator.h"
+#include "Platform/Density.h"
 #include "Platform/LinkOpener.h"
 #include "Platform/LocalHttpServer.h"
 #include "Platform/PlatformId.h"
@@ -25,6 +26,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -68,6 +70,7 @@ private Q_SLOTS:
         qunsetenv("VANTEL_FEED_TOKEN");
         LinkOpener::setSystemOpener({});
         PlatformId::setOverride(std::nullopt);
+        Density::setOverride(std::nullopt);
         data.reset();
     }
 
@@ -116,6 +119,28 @@ private Q_SLOTS:
         shell->resize(1280, 800);
         QTRY_VERIFY(offers->mapTo(detail, QPoint(0, 0)).x()
             >= info->mapTo(detail, QPoint(info->width(), 0)).x());
+    }
+
+    void aDenseLandscapeScreenShowsTheWholeRowAboveTheOffers()
+    {
+        // 1280x800 pixels at 320 dpi hold no more than a phone laid sideways.
+        Density::setOverride(320);
+        startListed();
+        DetailView* detail = openDetail(0);
+        QVERIFY(detail);
+        ListItem* row = detailRow(detail);
+        QVERIFY(row);
+        const auto* info = detail->findChild<QScrollArea*>(QStringLiteral("infoPane"));
+        const QWidget* offers = detail->findChild<QWidget*>(QStringLiteral("offersPane"));
+        QTRY_VERIFY(offers->mapTo(detail, QPoint(0, 0)).y()
+            >= info->mapTo(detail, QPoint(0, info->height())).y());
+        const QRect star(
+            row->favouriteImg->mapTo(info->viewport(), QPoint(0, 0)), row->favouriteImg->size());
+        QVERIFY2(info->viewport()->rect().contains(star),
+            qPrintable(QStringLiteral("star at x %1..%2, pane %3 wide")
+                           .arg(star.left())
+                           .arg(star.right())
+                           .arg(info->viewport()->width())));
     }
 
     void firstAndSecondDetailScreensShowTheOffersOfTheLastAnswer()

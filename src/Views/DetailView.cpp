@@ -29,6 +29,8 @@ constexpr int contactUnits = 56;
 constexpr int facilityUnits = 40;
 constexpr int badgeUnits = 40;
 constexpr int gapUnits = 16;
+// Below this width the hospital's row would be squeezed beside the offers; they stack instead.
+constexpr int sideBySideUnits = 960;
 constexpr int infoStretch = 3;
 constexpr int offersStretch = 2;
 const QString offersHeading = QStringLiteral("Offers");
@@ -68,15 +70,18 @@ DetailView::DetailView(QWidget* parent)
 {
     setTitle(titleText);
 
-    auto* body = new QWidget(this);
+    body = new QWidget(this);
     panes = new QBoxLayout(QBoxLayout::LeftToRight, body);
     const int gap = Density::px(gapUnits);
     panes->setContentsMargins(gap, gap, gap, gap);
     panes->setSpacing(gap);
     infoPane = buildInfoPane();
     panes->addWidget(infoPane, infoStretch);
-    panes->addWidget(buildOffersPane(), offersStretch);
+    offersPane = buildOffersPane();
+    panes->addWidget(offersPane, offersStretch);
     contentLayout()->addWidget(body, 1);
+    // The panes are arranged for the room between the bars, which only the body knows.
+    body->installEventFilter(this);
     alert = new AlertPopup(this);
     alert->reportUnopenedLinks();
 
@@ -351,21 +356,31 @@ int DetailView::infoHeight(int viewWidth) const
                                          : infoCard->sizeHint().height();
 }
 
-void DetailView::resizeEvent(QResizeEvent* event)
+bool DetailView::eventFilter(QObject* watched, QEvent* event)
 {
-    // Side by side in landscape; in portrait the hospital takes the room it needs and the
-    // offers the rest below it.
-    const QSize size = event->size();
-    const bool landscape = size.width() >= size.height();
-    panes->setDirection(landscape ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    panes->setStretch(0, landscape ? infoStretch : 0);
-    panes->setStretch(1, landscape ? offersStretch : 1);
-    if (landscape) {
+    if (watched == body && event->type() == QEvent::Resize)
+        arrangePanes(static_cast<QResizeEvent*>(event)->size());
+    return View::eventFilter(watched, event);
+}
+
+void DetailView::arrangePanes(QSize room)
+{
+    // Side by side on a wide landscape screen; otherwise the hospital takes the room it needs
+    // and the offers the rest below it.
+    const bool sideBySide
+        = room.width() >= room.height() && room.width() >= Density::px(sideBySideUnits);
+    panes->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    panes->setStretch(0, sideBySide ? infoStretch : 0);
+    panes->setStretch(1, sideBySide ? offersStretch : 1);
+    if (sideBySide) {
         infoPane->setMinimumHeight(0);
         infoPane->setMaximumHeight(QWIDGETSIZE_MAX);
-    } else {
-        // Room is kept for the offers; past that the hospital scrolls.
-        infoPane->setFixedHeight(std::min(infoHeight(size.width()), size.height() * 3 / 5));
+        return;
     }
-    View::resizeEvent(event);
+    // Room is kept for the offers, at least their heading and a line; past that the hospital
+    // scrolls.
+    const int height = room.height() - 3 * Density::px(gapUnits);
+    const int offersNeed = offersPane->minimumSizeHint().height();
+    infoPane->setFixedHeight(
+        std::max(0, std::min({infoHeight(room.width()), height * 3 / 5, height - offersNeed})));
 }

@@ -59,7 +59,7 @@ public:
     DataBase dbObj;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool shownInFavouritesTab() const;
@@ -67,13 +67,16 @@ private:
     void showHospital(const HospitalEntry& hospital);
     QWidget* buildInfoPane();
     int infoHeight(int viewWidth) const;
+    void arrangePanes(QSize room);
     QWidget* buildOffersPane();
     QWidget* contactPicture(const QString& image, const QString& caption, const char* name,
         void (DetailView::*handler)());
     QWidget* facilityPicture(const QString& image, const QString& caption);
 
+    QWidget* body = nullptr;
     QBoxLayout* panes = nullptr;
     QWidget* infoPane = nullptr;
+    QWidget* offersPane = nullptr;
     QWidget* infoCard = nullptr;
     QLabel* picture = nullptr;
     QLabel* websiteTitle = nullptr;
