@@ -4,7 +4,6 @@
 #include "Services/DirectoryReader.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTest>
 #include <QThreadPool>
@@ -33,12 +32,9 @@ private Q_SLOTS:
         setUpShippedDatabase();
         const QStringList connections = QSqlDatabase::connectionNames();
         DirectoryReader reader;
-        QSignalSpy finished(&reader, &DirectoryReader::finished);
         reader.start(data->dbPath(), allByName);
-        QVERIFY(finished.wait());
-        QCOMPARE(finished.size(), 1);
-        QVERIFY(!reader.isRunning());
         const std::optional<QList<HospitalEntry>> read = reader.take();
+        QVERIFY(!reader.isRunning());
         QVERIFY(read);
         QCOMPARE(read->size(), 5);
         QCOMPARE(*read, DataBase().selectTable(allByName));
@@ -66,10 +62,9 @@ private Q_SLOTS:
             file.write(contents);
         }
         DirectoryReader reader;
-        QSignalSpy finished(&reader, &DirectoryReader::finished);
         reader.start(path, allByName);
-        QVERIFY(finished.wait());
         QVERIFY(!reader.take());
+        QVERIFY(!reader.isRunning());
         QCOMPARE(QFile::exists(path), exists);
         if (exists)
             QCOMPARE(contentsOf(path), contents);

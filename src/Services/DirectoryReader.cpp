@@ -4,10 +4,11 @@
 #include "Services/SqliteStatement.h"
 
 #include <QAtomicInt>
-#include <QPromise>
 #include <QSqlDatabase>
 #include <QThreadPool>
-#include <memory>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 
 namespace {
 // Runs on the worker thread; nothing when the file cannot be opened or read.
@@ -21,7 +22,9 @@ std::optional<QList<HospitalEntry>> readAll(const QString& path, const QString& 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // A file another connection holds is not waited for: the caller's own read waits and
+        // tells the user, as it would without this one.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
         if (db.open()) {
             try {
                 entries = SqliteStatement(db, statement).entries();
@@ -36,36 +39,42 @@ std::optional<QList<HospitalEntry>> readAll(const QString& path, const QString& 
 }
 } // namespace
 
-DirectoryReader::DirectoryReader(QObject* parent)
-    : QObject(parent)
+struct DirectoryReader::Read
 {
-    connect(&watcher, &QFutureWatcherBase::finished, this, &DirectoryReader::finished);
-}
-
-DirectoryReader::~DirectoryReader() = default;
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    std::optional<QList<HospitalEntry>> entries;
+};
 
 void DirectoryReader::start(const QString& path, const QString& statement)
 {
-    auto promise = std::make_shared<QPromise<QList<HospitalEntry>>>();
-    watcher.setFuture(promise->future());
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, path, statement] {
-        if (std::optional<QList<HospitalEntry>> entries = readAll(path, statement))
-            promise->addResult(std::move(*entries));
-        promise->finish();
+    read = std::make_shared<Read>();
+    QThreadPool::globalInstance()->start([read = read, path, statement] {
+        std::optional<QList<HospitalEntry>> entries = readAll(path, statement);
+        {
+            const std::lock_guard<std::mutex> hold(read->lock);
+            read->entries = std::move(entries);
+            read->finished = true;
+        }
+        read->done.notify_all();
     });
 }
 
 bool DirectoryReader::isRunning() const
 {
-    return watcher.isRunning();
+    if (!read)
+        return false;
+    const std::lock_guard<std::mutex> hold(read->lock);
+    return !read->finished;
 }
 
 std::optional<QList<HospitalEntry>> DirectoryReader::take()
 {
-    QFuture<QList<HospitalEntry>> future = watcher.future();
-    if (!future.isFinished() || !future.isValid() || future.resultCount() == 0)
+    if (!read)
         return std::nullopt;
-    // Moved out of the future, so that the entries have a single owner.
-    return future.takeResult();
+    std::unique_lock<std::mutex> hold(read->lock);
+    read->done.wait(hold, [this] { return read->finished; });
+    // Handed over whole, so that the entries have a single owner.
+    return std::exchange(read->entries, std::nullopt);
 }

@@ -8,6 +8,7 @@
 #include "Platform/TextFileLoader.h"
 #include "Platform/TitleButton.h"
 #include "Platform/ViewNavigator.h"
+#include "Services/DirectoryReader.h"
 #include "Services/XmlLoaderParser.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 constexpr double fallbackLatitude = 12.971599;
@@ -33,6 +35,7 @@ const QString nothingInRangeLine = QStringLiteral(
     "No hospital lies within %1 km. To look further, raise the search radius in the Settings "
     "tab.");
 const QString emptyDirectoryLine = QStringLiteral("The hospital directory holds no hospitals.");
+const QString allHospitals = QStringLiteral("SELECT * from storeList ORDER BY name");
 } // namespace
 
 void ListView::resetForTests()
@@ -101,6 +104,11 @@ void ListView::init()
 {
     busyIndicator->show();
     timer.start();
+    // A later start reads the directory while the start delay runs; loadList takes the result.
+    if (QFileInfo(dbObj.filePath()).isFile()) {
+        readAhead = std::make_unique<DirectoryReader>();
+        readAhead->start(dbObj.filePath(), allHospitals);
+    }
 }
 
 void ListView::loadList()
@@ -114,13 +122,18 @@ void ListView::loadList()
 // A finished file is read as it is; anything else is set up, in place.
 void ListView::openDataBase()
 {
+    // Taken first, so that the worker's read has ended before this thread opens the file; only
+    // a finished file uses what it read.
+    std::optional<QList<HospitalEntry>> readAlready;
+    if (readAhead)
+        readAlready = std::exchange(readAhead, nullptr)->take();
     try {
         if (!dbObj.dbFileState()) {
             setUpFirstRun();
             return;
         }
         dbObj.createDatabase();
-        readDirectory();
+        readDirectory(std::move(readAlready));
     } catch (const DataBaseError& error) {
         dataBaseFailed(error);
     }
@@ -167,9 +180,9 @@ void ListView::xmlParser(TextFileLoader* loaded)
     }
 }
 
-void ListView::readDirectory()
+void ListView::readDirectory(std::optional<QList<HospitalEntry>> readAlready)
 {
-    array = dbObj.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
+    array = readAlready ? std::move(*readAlready) : dbObj.selectTable(allHospitals);
     geoLocationProvider();
     if (!keptAs.isEmpty())
         alertView(dataBaseSetAsideMessage.arg(keptAs));

@@ -12,9 +12,11 @@
 #include <QTimer>
 #include <QtNumeric>
 #include <memory>
+#include <optional>
 
 class AlertPopup;
 class BusyIndicator;
+class DirectoryReader;
 class LocationSensor;
 class QLabel;
 class RowList;
@@ -109,7 +111,8 @@ public:
 private:
     void openDataBase();
     void setUpFirstRun();
-    void readDirectory();
+    // Reads every hospital in name order, unless they were read already.
+    void readDirectory(std::optional<QList<HospitalEntry>> readAlready = std::nullopt);
     void dataBaseFailed(const DataBaseError& error);
     // The line on the empty list that says why it is empty; an empty line hides it.
     void showEmptyState(const QString& line);
@@ -123,6 +126,8 @@ private:
     bool firstRunPending = false;
     // The name a damaged file was kept under during this start-up.
     QString keptAs;
+    // The directory read on a worker thread during the start delay, until loadList takes it.
+    std::unique_ptr<DirectoryReader> readAhead;
 
     // What the last pass read and published, sharing the data of the lists themselves. A pass
     // that finds the same hospitals keeps what it published instead of copying every entry and
