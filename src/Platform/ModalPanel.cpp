@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScroller>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -35,11 +37,25 @@ ModalPanel::ModalPanel(const QString& title, QWidget* owner)
     bodyLayout->setSpacing(Density::px(8));
     cardLayout->addLayout(bodyLayout);
 
+    // On a short screen the card scrolls instead of squeezing its inputs over their labels.
+    scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("panelScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+    auto* inner = new QWidget(scroll);
+    inner->setObjectName(QStringLiteral("panelColumn"));
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(gap, gap, gap, gap);
+    column->addStretch();
+    column->addWidget(card, 0, Qt::AlignHCenter);
+    column->addStretch();
+    scroll->setWidget(inner);
+
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(gap, gap, gap, gap);
-    layout->addStretch();
-    layout->addWidget(card, 0, Qt::AlignHCenter);
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
 }
 
 ModalPanel::~ModalPanel()

@@ -4,6 +4,7 @@
 
 class QFrame;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // A titled modal card centred over its owner. While it is open, input meant for anything else
@@ -29,6 +30,7 @@ private:
     void followOwner();
     static bool isInput(const QEvent* event);
 
+    QScrollArea* scroll = nullptr;
     QFrame* card = nullptr;
     QLabel* titleLabel = nullptr;
     QVBoxLayout* bodyLayout = nullptr;

@@ -8,8 +8,7 @@
 #include <QStyleFactory>
 
 namespace {
-// %1 title size, %2 touch target, %3 small gap, %4 corner radius, %5 gap, %6 scroll bar width,
-// %7 row title size.
+// %1 title size, %2 touch target, %3 small gap, %4 corner radius, %5 gap, %6 scroll bar width.
 const char* const sheet = R"(
 View { background: #f4f6f8; }
 #viewTitleBar { background: #0b6670; border: none; }
@@ -38,9 +37,6 @@ QScrollBar::handle:vertical { background: #b8c4d0; border-radius: %3px; min-heig
 QScrollBar::add-line, QScrollBar::sub-line { height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 RowWidget { background: #ffffff; }
-QLabel[role="rowTitle"] { font-size: %7px; font-weight: 600; color: #102a43; }
-QLabel[role="rowDetail"] { color: #52606d; }
-QWidget[role="separator"] { background: #e1e6eb; }
 #infoCard { background: #ffffff; border-radius: %4px; }
 QLabel[role="sectionTitle"] { font-weight: 700; color: #102a43; }
 QLabel[role="caption"] { color: #52606d; }
@@ -50,6 +46,7 @@ QLabel[role="caption"] { color: #52606d; }
 }
 #offersEmpty, #textArea { color: #52606d; padding: %5px; }
 #alertCard { background: #ffffff; border: none; border-radius: %5px; }
+#panelScroll, #panelScroll > QWidget, #panelColumn { background: transparent; }
 #alertTitle { font-size: %1px; font-weight: 700; color: #102a43; }
 #alertMessage { color: #334e68; }
 )";
@@ -79,6 +76,5 @@ void Theme::apply(QApplication& app)
                           .arg(Density::px(4))
                           .arg(Density::px(8))
                           .arg(Density::px(16))
-                          .arg(Density::px(6))
-                          .arg(Density::px(18)));
+                          .arg(Density::px(6)));
 }
