@@ -1,4 +1,5 @@
 #include "LinkCapture.h"
+#include "PlaceholderView.h"
 #include "TestSupport.h"
 
 #include "BuildSettings.h"
@@ -11,7 +12,6 @@
 #include "Services/Links.h"
 #include "Vantel.h"
 #include "Views/ListView.h"
-#include "Views/PlaceholderView.h"
 
 #include <QTest>
 #include <QUrl>

@@ -1,3 +1,4 @@
+#include "PlaceholderView.h"
 #include "TestSupport.h"
 
 #include "Platform/AlertPopup.h"
@@ -12,7 +13,6 @@
 #include "Platform/ViewNavigator.h"
 #include "Vantel.h"
 #include "Views/ListView.h"
-#include "Views/PlaceholderView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "Views/PlaceholderView.h"
+#include "PlaceholderView.h"
 
 PlaceholderView::PlaceholderView(const QString& title, QWidget* parent)
     : View(parent)

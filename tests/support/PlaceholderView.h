@@ -2,7 +2,7 @@
 
 #include "Platform/View.h"
 
-// A titled, empty screen standing in for a screen that is not built yet.
+// A titled, empty screen to push where a test needs a screen and not its content.
 class PlaceholderView : public View
 {
     Q_OBJECT
