@@ -3,6 +3,7 @@
 #include "Platform/BackKeys.h"
 #include "Platform/Density.h"
 #include "Platform/LinkOpener.h"
+#include "Platform/UserInput.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -143,22 +144,8 @@ void AlertPopup::followWindow()
 
 bool AlertPopup::isInput(const QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        // The back keys pass on to the window's own handling, which closes the alert.
+    // The back keys pass on to the window's own handling, which closes the alert.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
         return !BackKeys::isBackKey(static_cast<const QKeyEvent*>(event));
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
+    return isUserInput(event);
 }

@@ -1,6 +1,7 @@
 #include "Platform/ModalPanel.h"
 
 #include "Platform/Density.h"
+#include "Platform/UserInput.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -91,7 +92,7 @@ bool ModalPanel::eventFilter(QObject* watched, QEvent* event)
     if (isHidden() || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    return isInput(event) && widget->window() == window() && widget != this
+    return isUserInput(event) && widget->window() == window() && widget != this
         && !isAncestorOf(widget);
 }
 
@@ -107,24 +108,4 @@ void ModalPanel::followOwner()
     // A fixed width lets wrapped texts take the height they need.
     const int room = width() - 2 * Density::px(16);
     card->setFixedWidth(std::max(Density::px(200), std::min(Density::px(440), room)));
-}
-
-bool ModalPanel::isInput(const QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ContextMenu:
-        return true;
-    default:
-        return false;
-    }
 }

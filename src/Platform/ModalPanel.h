@@ -28,7 +28,6 @@ protected:
 
 private:
     void followOwner();
-    static bool isInput(const QEvent* event);
 
     QScrollArea* scroll = nullptr;
     QFrame* card = nullptr;
