@@ -198,6 +198,10 @@ QWidget* DetailView::buildOffersPane()
     header->addStretch();
     throbber = new BusyIndicator(pane);
     throbber->setObjectName(QStringLiteral("throbber"));
+    // Nor must the heading move when the indicator goes.
+    QSizePolicy keepPlace = throbber->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    throbber->setSizePolicy(keepPlace);
     throbber->hide();
     header->addWidget(throbber);
     column->addLayout(header);
