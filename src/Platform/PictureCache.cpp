@@ -12,12 +12,10 @@ QPixmap PictureCache::picture(const QString& path)
 
 QPixmap PictureCache::scaled(const QString& path, QSize size, qreal ratio, Qt::AspectRatioMode mode)
 {
-    const QString key = QStringLiteral("PictureCache:%1:%2x%3@%4:%5")
-                            .arg(path)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(ratio)
-                            .arg(int(mode));
+    // Looked up for every row a list shows: joined, not formatted.
+    const QString key = path + QLatin1Char(':') + QString::number(size.width()) + QLatin1Char('x')
+        + QString::number(size.height()) + QLatin1Char('@') + QString::number(ratio)
+        + QLatin1Char(':') + QString::number(int(mode));
     QPixmap result;
     if (QPixmapCache::find(key, &result))
         return result;

@@ -259,7 +259,6 @@ void ListItem::showHospital()
     storeName->setText(storeObj->name);
     storeAddress->setText(storeObj->address);
     setAccessibleName(storeObj->name);
-    setAccessibleDescription(storeAddress->isHidden() ? QString() : storeObj->address);
     if (favouriteImg) {
         bool favourite = false;
         try {
