@@ -336,6 +336,18 @@ private Q_SLOTS:
         QVERIFY(!static_cast<ListItem*>(row)->storeAddress->isVisible());
     }
 
+    void theStarredRowIsNotLeftMarkedAsSelected()
+    {
+        startListed();
+        DetailView* detail = openDetail(2);
+        ListItem* row = detailRow(detail);
+        const QPoint edge(1, row->height() / 2);
+        const QColor before = row->grab().toImage().pixelColor(edge);
+        QTest::mouseClick(row->favouriteImg, Qt::LeftButton);
+        QCOMPARE(row->favouriteImg->image(), ListItem::favOnImage);
+        QCOMPARE(row->grab().toImage().pixelColor(edge), before);
+    }
+
     void aBookingTapWithoutANameIsExplainedAndLeavesNoFlag()
     {
         setProfileValue(QStringLiteral("*First Name"), QString());

@@ -311,6 +311,8 @@ void DetailView::view1_viewDeactivateHandler()
 
 void DetailView::list_clickHandler(int)
 {
+    // The one row is the screen's subject, not a choice among rows: it shows no selection.
+    list->setSelectedIndex(-1);
     // A booking tap without a name says why nothing opened, and leaves no flag behind for the
     // list screen to alert about later.
     if (!ListItem::calImg)
