@@ -249,23 +249,32 @@ void Tour::showSettingsMore(Done done)
     form->closeMorePopup();
 }
 
-void Tour::showSearch(Done done)
+SearchView* Tour::searchFor(const QString& text, const Done& done)
 {
     shell.setSelectedIndex(Vantel::listTab);
     ViewNavigator* nav = shell.navigator(Vantel::listTab);
     auto* list = qobject_cast<ListView*>(nav->activeView());
     if (!list) {
         done(false, QStringLiteral("the list screen is not shown"));
-        return;
+        return nullptr;
     }
     list->searchPushView();
     auto* search = qobject_cast<SearchView*>(nav->activeView());
     if (!search) {
         done(false, QStringLiteral("the search screen did not open"));
-        return;
+        return nullptr;
     }
-    search->ac1->setText(searchExample);
+    search->ac1->setText(text);
     search->searchKey();
+    return search;
+}
+
+void Tour::showSearch(Done done)
+{
+    SearchView* search = searchFor(searchExample, done);
+    if (!search)
+        return;
+    ViewNavigator* nav = shell.navigator(Vantel::listTab);
     // The screens after this one start from the list again.
     auto backToList = [nav, done = std::move(done)](bool ok, const QString& problem) {
         done(ok, problem);
@@ -277,21 +286,9 @@ void Tour::showSearch(Done done)
 
 void Tour::showAlert(Done done)
 {
-    shell.setSelectedIndex(Vantel::listTab);
+    if (!searchFor(missedSearch, done))
+        return;
     ViewNavigator* nav = shell.navigator(Vantel::listTab);
-    auto* list = qobject_cast<ListView*>(nav->activeView());
-    if (!list) {
-        done(false, QStringLiteral("the list screen is not shown"));
-        return;
-    }
-    list->searchPushView();
-    auto* search = qobject_cast<SearchView*>(nav->activeView());
-    if (!search) {
-        done(false, QStringLiteral("the search screen did not open"));
-        return;
-    }
-    search->ac1->setText(missedSearch);
-    search->searchKey();
     QWidget* window = shell.window();
     // Shot with the alert up, which then closes, leaving the list as it was.
     auto closeAndBack = [nav, window, done = std::move(done)](bool ok, const QString& problem) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 class LocalHttpServer;
+class SearchView;
 class Vantel;
 
 // Drives every screen offscreen and writes one screenshot per screen into a directory.
@@ -36,6 +37,8 @@ private:
     void waitFor(
         std::function<bool()> condition, Done done, const QString& problem, int attemptsLeft = -1);
     void showList(Done done);
+    // Opens a search screen over the list and searches for text; null (and done told) on failure.
+    SearchView* searchFor(const QString& text, const Done& done);
     void showSearch(Done done);
     void showMap(Done done);
     void showSettings(Done done);
