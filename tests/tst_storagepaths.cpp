@@ -52,6 +52,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void bulkInsertReadsBackExactly();
+    void departmentTextsReadBackWhetherTheyRepeatOrNot_data();
+    void departmentTextsReadBackWhetherTheyRepeatOrNot();
     void searchReadsTheSameEntries();
     void repeatedIdFailsAndTheImportGoesOn();
     void badQueryThrows();
@@ -96,6 +98,40 @@ void TestStoragePaths::bulkInsertReadsBackExactly()
     QCOMPARE(raw,
         (QList<QVariantList> {
             {expected.at(151).name, expected.at(151).pharmacy, expected.at(151).dept}}));
+}
+
+void TestStoragePaths::departmentTextsReadBackWhetherTheyRepeatOrNot_data()
+{
+    QTest::addColumn<int>("distinct");
+    // Enough rows that the reader decides whether pooling the texts pays.
+    QTest::newRow("a few departments in many rows") << 40;
+    QTest::newRow("every department its own") << 20000;
+}
+
+void TestStoragePaths::departmentTextsReadBackWhetherTheyRepeatOrNot()
+{
+    QFETCH(int, distinct);
+    constexpr int rows = 20000;
+    const auto dept = [distinct](qint64 id) {
+        return QStringLiteral("Type=Ward %1&Doctor=Dr. %2").arg(id % distinct).arg(id % 7);
+    };
+    {
+        DataBase db;
+        db.firstRunSetUp();
+        for (qint64 id = 0; id < rows; ++id) {
+            HospitalEntry hospital = entry(id);
+            hospital.dept = dept(id);
+            db.insertTable(1, hospital);
+        }
+        db.finishFirstRun();
+    }
+    DataBase::resetForTests();
+    DataBase db;
+    db.createDatabase();
+    const QList<HospitalEntry> read = db.selectTable(allById);
+    QCOMPARE(read.size(), rows);
+    for (const HospitalEntry& hospital : read)
+        QCOMPARE(hospital.dept, dept(hospital.id));
 }
 
 void TestStoragePaths::searchReadsTheSameEntries()

@@ -2,6 +2,7 @@
 
 #include "Services/DataBaseError.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -96,6 +97,38 @@ private:
     int hits = 0;
     int misses = 0;
     bool looking = true;
+};
+
+// Texts that repeat across the whole result, not only from row to row: a directory names the
+// same few departments and doctors in many combinations. Each distinct text is kept once; a
+// column whose texts turn out mostly distinct stops pooling after a while.
+class PooledTexts
+{
+public:
+    QString text(const char* bytes, int size)
+    {
+        QString text = QString::fromUtf8(bytes, size);
+        if (!pooling || text.isEmpty())
+            return text;
+        // Pooling pays while at least about one text in seven repeats.
+        if (++seen == trialTexts && pool.size() > trialTexts * 85 / 100) {
+            pooling = false;
+            pool = {};
+            return text;
+        }
+        const auto found = pool.constFind(text);
+        if (found != pool.cend())
+            return *found;
+        pool.insert(text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype trialTexts = 16384;
+
+    QSet<QString> pool;
+    qsizetype seen = 0;
+    bool pooling = true;
 };
 
 } // namespace
@@ -199,9 +232,13 @@ QList<HospitalEntry> SqliteStatement::entries()
         fields.append(field);
     }
     std::array<SharedTexts, int(Field::dept) + 1> shared;
-    const auto text = [this, &shared](int column, Field field) {
+    PooledTexts departments;
+    const auto text = [this, &shared, &departments](int column, Field field) {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        return shared[int(field)].text(bytes, sqlite3_column_bytes(statement, column));
+        const int size = sqlite3_column_bytes(statement, column);
+        if (field == Field::dept)
+            return departments.text(bytes, size);
+        return shared[int(field)].text(bytes, size);
     };
 
     QList<HospitalEntry> rows;
