@@ -181,6 +181,16 @@ HospitalEntry rawEntry(sqlite3_stmt* s)
     };
 }
 
+QList<HospitalEntry> rawEntries(sqlite3* db, sqlite3_stmt* statement)
+{
+    QList<HospitalEntry> entries;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        entries.append(rawEntry(statement));
+    checkRaw(db, rc, SQLITE_DONE);
+    return entries;
+}
+
 RawDatabase openRaw(const QString& path, int flags)
 {
     sqlite3* handle = nullptr;

@@ -63,6 +63,8 @@ const QList<HospitalEntry>& directoryEntries();
 
 // One row of a "SELECT * from storeList" step loop, read as the baselines read it.
 HospitalEntry rawEntry(sqlite3_stmt* statement);
+// Steps statement to its end, reading every row with rawEntry.
+QList<HospitalEntry> rawEntries(sqlite3* db, sqlite3_stmt* statement);
 
 // The raw SQLite C API, for the baselines; every failure throws std::runtime_error.
 using RawDatabase = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;

@@ -30,11 +30,7 @@ void readBaseline(benchmark::State& state)
     for (auto _ : state) {
         const RawStatement select = prepareRaw(db.get(), query);
         sqlite3_stmt* s = select.get();
-        QList<HospitalEntry> entries;
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            entries.append(rawEntry(s));
-        checkRaw(db.get(), rc, SQLITE_DONE);
+        const QList<HospitalEntry> entries = rawEntries(db.get(), s);
         benchmark::DoNotOptimize(entries.constData());
         rows = entries.size();
     }

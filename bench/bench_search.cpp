@@ -40,11 +40,7 @@ void searchBaseline(benchmark::State& state)
         checkRaw(db.get(),
             sqlite3_bind_text(s, 1, pattern.c_str(), int(pattern.size()), SQLITE_STATIC),
             SQLITE_OK);
-        QList<HospitalEntry> entries;
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-            entries.append(rawEntry(s));
-        checkRaw(db.get(), rc, SQLITE_DONE);
+        const QList<HospitalEntry> entries = rawEntries(db.get(), s);
         benchmark::DoNotOptimize(entries.constData());
         rows = entries.size();
     }

@@ -27,7 +27,7 @@ constexpr int startDelayMs = 500;
 constexpr int updateIntervalMs = 300000;
 const QString listTitle = QStringLiteral("Hospitals");
 const QString searchButtonName = QStringLiteral("Search hospitals by name");
-// Shown on the empty list, below the spec's alerts, so that the screen says why it is empty.
+// Shown on the empty list, below the screen's alerts, so that the screen says why it is empty.
 const QString locationOffLine = QStringLiteral(
     "Location access is off. Turn on location for Vantel in the device's settings; the "
     "hospitals near you appear as soon as a position arrives.");
