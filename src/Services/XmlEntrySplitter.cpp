@@ -44,11 +44,9 @@ XmlEntrySplitter::XmlEntrySplitter(QByteArrayView text)
         position = 3;
     // Text before the root is ignored, as the parser ignores it.
     for (;;) {
-        const char* found = static_cast<const char*>(
-            std::memchr(text.data() + position, '<', std::size_t(text.size() - position)));
-        if (!found)
+        const qsizetype index = find('<', position);
+        if (index < 0)
             throw Malformed(noRoot, text.size());
-        const qsizetype index = found - text.data();
         if (startsWith(index, "<!DOCTYPE")) {
             position = pastDoctype(index);
             continue;
@@ -82,6 +80,12 @@ bool XmlEntrySplitter::startsWith(qsizetype index, const char* prefix) const
     return index + length <= text.size() && std::memcmp(text.data() + index, prefix, length) == 0;
 }
 
+qsizetype XmlEntrySplitter::find(char c, qsizetype from) const
+{
+    const void* found = std::memchr(text.data() + from, c, std::size_t(text.size() - from));
+    return found ? static_cast<const char*>(found) - text.data() : -1;
+}
+
 qsizetype XmlEntrySplitter::pastNext(qsizetype from, const char* needle, const char* problem) const
 {
     const QByteArrayView rest = text.sliced(std::min(from, text.size()));
@@ -104,11 +108,10 @@ qsizetype XmlEntrySplitter::pastTag(qsizetype from, bool& empty) const
     for (qsizetype index = from; index < text.size(); ++index) {
         const char c = text[index];
         if (c == '"' || c == '\'') {
-            const char* close = static_cast<const char*>(
-                std::memchr(text.data() + index + 1, c, std::size_t(text.size() - index - 1)));
-            if (!close)
+            const qsizetype close = find(c, index + 1);
+            if (close < 0)
                 throw Malformed(badAttribute, index);
-            index = close - text.data();
+            index = close;
         } else if (c == '/' && at(index + 1) == '>') {
             empty = true;
             return index + 2;
@@ -128,11 +131,10 @@ qsizetype XmlEntrySplitter::pastDoctype(qsizetype from) const
     for (qsizetype index = from + 1; index < text.size(); ++index) {
         const char c = text[index];
         if (c == '"' || c == '\'') {
-            const char* close = static_cast<const char*>(
-                std::memchr(text.data() + index + 1, c, std::size_t(text.size() - index - 1)));
-            if (!close)
+            const qsizetype close = find(c, index + 1);
+            if (close < 0)
                 break;
-            index = close - text.data();
+            index = close;
         } else if (c == '[') {
             ++depth;
         } else if (c == ']') {
@@ -178,11 +180,9 @@ qsizetype XmlEntrySplitter::pastElement(qsizetype begin) const
     qsizetype index = begin;
     for (;;) {
         if (index != begin) {
-            const char* found = static_cast<const char*>(
-                std::memchr(text.data() + index, '<', std::size_t(text.size() - index)));
-            if (!found)
+            index = find('<', index);
+            if (index < 0)
                 throw Malformed(mismatch, text.size());
-            index = found - text.data();
         }
         const qsizetype skipped = pastSkipped(index);
         if (skipped != index) {
@@ -191,11 +191,10 @@ qsizetype XmlEntrySplitter::pastElement(qsizetype begin) const
         }
         // Inside a child only the nesting counts; its parser checks the names.
         if (at(index + 1) == '/') {
-            const char* close = static_cast<const char*>(
-                std::memchr(text.data() + index, '>', std::size_t(text.size() - index)));
-            if (!close)
+            const qsizetype close = find('>', index);
+            if (close < 0)
                 throw Malformed(badEndTag, text.size());
-            index = close - text.data() + 1;
+            index = close + 1;
             if (--depth == 0)
                 return index;
             continue;
@@ -216,11 +215,9 @@ qsizetype XmlEntrySplitter::pastElement(qsizetype begin) const
 QByteArrayView XmlEntrySplitter::nextChild()
 {
     while (!finished) {
-        const char* found = static_cast<const char*>(
-            std::memchr(text.data() + position, '<', std::size_t(text.size() - position)));
-        if (!found)
+        const qsizetype index = find('<', position);
+        if (index < 0)
             throw Malformed(mismatch, text.size());
-        const qsizetype index = found - text.data();
         const qsizetype skipped = pastSkipped(index);
         if (skipped != index) {
             position = skipped;
@@ -248,11 +245,9 @@ QByteArrayView XmlEntrySplitter::nextChild()
 void XmlEntrySplitter::checkEpilog()
 {
     for (;;) {
-        const char* found = static_cast<const char*>(
-            std::memchr(text.data() + position, '<', std::size_t(text.size() - position)));
-        if (!found)
+        const qsizetype index = find('<', position);
+        if (index < 0)
             return;
-        const qsizetype index = found - text.data();
         const qsizetype skipped = pastSkipped(index);
         if (skipped != index) {
             position = skipped;

@@ -36,6 +36,8 @@ public:
 private:
     char at(qsizetype index) const { return index < text.size() ? text[index] : '\0'; }
     bool startsWith(qsizetype index, const char* prefix) const;
+    // Index of the first c at or after from, or -1.
+    qsizetype find(char c, qsizetype from) const;
     // Index just past the first needle at or after from; throws Malformed when there is none.
     qsizetype pastNext(qsizetype from, const char* needle, const char* problem) const;
     qsizetype pastName(qsizetype from) const;
