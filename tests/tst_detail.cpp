@@ -325,7 +325,7 @@ private Q_SLOTS:
         QTest::mouseClick(star, Qt::LeftButton);
         QCOMPARE(star->image(), ListItem::favOnImage);
         back();
-        tapTab(Vantel::favouritesTab);
+        tapTab(*shell, Vantel::favouritesTab);
         auto* favourites
             = qobject_cast<FavView*>(shell->navigator(Vantel::favouritesTab)->activeView());
         QVERIFY(favourites);
@@ -402,11 +402,6 @@ private:
         return detail->offersList->findChild<QLabel*>(QStringLiteral("offersEmpty"))->isVisible();
     }
     void back() { QTest::mouseClick(shell->backButton, Qt::LeftButton); }
-    void tapTab(int index)
-    {
-        QTest::mouseClick(
-            shell->tabBar(), Qt::LeftButton, {}, shell->tabBar()->tabRect(index).center());
-    }
     void closeAlert()
     {
         for (AlertPopup* popup : shell->findChildren<AlertPopup*>()) {

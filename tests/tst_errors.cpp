@@ -191,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(openAlertMessage(*shell), QString());
         QVERIFY(!listView()->findChild<QLabel*>(QStringLiteral("emptyState"))->isVisible());
         QVERIFY(!listView()->busyIndicator->isVisible());
-        tapTab(Vantel::favouritesTab);
+        tapTab(*shell, Vantel::favouritesTab);
         QCOMPARE(shell->selectedIndex(), Vantel::favouritesTab);
     }
 
@@ -236,7 +236,7 @@ private Q_SLOTS:
     {
         start(QStringLiteral("none"), shippedDirectory,
             QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(refusedPort()));
-        tapTab(Vantel::mapTab);
+        tapTab(*shell, Vantel::mapTab);
         auto* map = qobject_cast<MapView*>(shell->navigator(Vantel::mapTab)->activeView());
         QVERIFY(map);
         QTRY_VERIFY_WITH_TIMEOUT(!map->mymap->tilesPending(), fetchTimeoutMs);
@@ -247,7 +247,7 @@ private Q_SLOTS:
         const QImage shown = map->mymap->grab().toImage();
         const QRgb ground = shown.pixel(shown.width() / 8, shown.height() / 8);
         QVERIFY(qGray(ground) > 180 && qGray(ground) < 250);
-        tapTab(Vantel::listTab);
+        tapTab(*shell, Vantel::listTab);
         QCOMPARE(listView()->list->count(), 5);
     }
 
@@ -341,11 +341,6 @@ private:
             return nullptr;
         QTest::mouseClick(widget->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
         return qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
-    }
-    void tapTab(int index)
-    {
-        QTest::mouseClick(
-            shell->tabBar(), Qt::LeftButton, {}, shell->tabBar()->tabRect(index).center());
     }
     static QByteArray fileBytes(const QString& path)
     {

@@ -205,7 +205,7 @@ private Q_SLOTS:
         if (!alert.isEmpty()) {
             closeAlert();
             // Nothing is left over for the list screen to alert about.
-            tapTab(Vantel::listTab);
+            tapTab(*shell, Vantel::listTab);
             RowWidget* row = listView()->list->rowWidgetAt(0);
             clickInRow(row, QStringLiteral("storeName"));
             QCOMPARE(openAlertMessage(*listView()), QString());
@@ -236,8 +236,8 @@ private Q_SLOTS:
         QTest::mouseClick(row->favouriteImg, Qt::LeftButton);
         QCOMPARE(row->favouriteImg->image(), ListItem::favOffImage);
 
-        tapTab(Vantel::listTab);
-        tapTab(Vantel::favouritesTab);
+        tapTab(*shell, Vantel::listTab);
+        tapTab(*shell, Vantel::favouritesTab);
         ViewNavigator* nav = shell->navigator(Vantel::favouritesTab);
         QCOMPARE(nav->length(), 1);
         view = qobject_cast<FavView*>(nav->activeView());
@@ -264,8 +264,8 @@ private Q_SLOTS:
         startListed();
         FavView* view = openFavourites();
         tapInRow(view, 0, "arrowIcon");
-        tapTab(Vantel::listTab);
-        tapTab(Vantel::favouritesTab);
+        tapTab(*shell, Vantel::listTab);
+        tapTab(*shell, Vantel::favouritesTab);
         ViewNavigator* nav = shell->navigator(Vantel::favouritesTab);
         QCOMPARE(nav->length(), 2);
         auto* detail = qobject_cast<DetailView*>(nav->activeView());
@@ -278,7 +278,7 @@ private Q_SLOTS:
     {
         startListed();
         QCOMPARE(openFavourites()->list->count(), 0);
-        tapTab(Vantel::listTab);
+        tapTab(*shell, Vantel::listTab);
         RowWidget* row = listView()->list->rowWidgetAt(0);
         QTest::mouseClick(row->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
         auto* detail = qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
@@ -306,7 +306,7 @@ private:
     }
     FavView* openFavourites()
     {
-        tapTab(Vantel::favouritesTab);
+        tapTab(*shell, Vantel::favouritesTab);
         return qobject_cast<FavView*>(shell->navigator(Vantel::favouritesTab)->activeView());
     }
     static QStringList rowNames(FavView* view)
@@ -323,11 +323,6 @@ private:
         RowWidget* row = view->list->rowWidgetAt(index);
         QVERIFY(row);
         clickInRow(row, QString::fromLatin1(control));
-    }
-    void tapTab(int index)
-    {
-        QTest::mouseClick(
-            shell->tabBar(), Qt::LeftButton, {}, shell->tabBar()->tabRect(index).center());
     }
     void closeAlert()
     {

@@ -93,7 +93,7 @@ private Q_SLOTS:
         ListView* list = listView();
         QVERIFY(list);
         QVERIFY(list->busyIndicator->isVisible());
-        tapTab(Vantel::favouritesTab);
+        tapTab(*shell, Vantel::favouritesTab);
         QCOMPARE(shell->selectedIndex(), Vantel::listTab);
 
         // The database appears only after the start delay.
@@ -157,7 +157,7 @@ private Q_SLOTS:
         // Back on the list, the favourites tab is built afresh and lists it.
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
         QTRY_VERIFY(listView() != nullptr);
-        tapTab(Vantel::favouritesTab);
+        tapTab(*shell, Vantel::favouritesTab);
         QCOMPARE(shell->selectedIndex(), Vantel::favouritesTab);
         auto* favourites
             = qobject_cast<FavView*>(shell->navigator(Vantel::favouritesTab)->activeView());
@@ -175,11 +175,6 @@ private:
     ListView* listView() const
     {
         return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
-    }
-    void tapTab(int index)
-    {
-        QTest::mouseClick(
-            shell->tabBar(), Qt::LeftButton, {}, shell->tabBar()->tabRect(index).center());
     }
     static QStringList shownNames(const RowList* rows)
     {

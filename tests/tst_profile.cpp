@@ -127,8 +127,8 @@ private Q_SLOTS:
         QVERIFY(!form()->alertWindow->isOpen());
         QCOMPARE(stored(), withValues(values));
 
-        tapTab(Vantel::listTab);
-        tapTab(Vantel::settingsTab);
+        tapTab(*shell, Vantel::listTab);
+        tapTab(*shell, Vantel::settingsTab);
         QCOMPARE(inputTexts(), values);
     }
 
@@ -324,8 +324,8 @@ private Q_SLOTS:
         QCOMPARE(stored().size(), 8);
         QCOMPARE(stored().mid(6), both);
 
-        tapTab(Vantel::listTab);
-        tapTab(Vantel::settingsTab);
+        tapTab(*shell, Vantel::listTab);
+        tapTab(*shell, Vantel::settingsTab);
         QCOMPARE(labelTexts().mid(6), QStringList({"Allergy", "Allergy"}));
         QCOMPARE(inputTexts().mid(6), QStringList({"Pollen", "Dust"}));
     }
@@ -338,8 +338,8 @@ private Q_SLOTS:
         addField(QStringLiteral("Insurer"), QStringLiteral("Star Health"));
         QCOMPARE(stored(), before + one("Insurer", "Star Health"));
 
-        tapTab(Vantel::listTab);
-        tapTab(Vantel::settingsTab);
+        tapTab(*shell, Vantel::listTab);
+        tapTab(*shell, Vantel::settingsTab);
         QCOMPARE(labelTexts().last(), QStringLiteral("Insurer"));
         QCOMPARE(inputTexts().last(), QStringLiteral("Star Health"));
         // The edit that was not saved is gone.
@@ -409,7 +409,7 @@ private Q_SLOTS:
         tap(QStringLiteral("saveButton"));
         QCOMPARE(alertText(), UserProfileView::savedMessage);
         tapIn(form()->alertWindow, QStringLiteral("formAlertOk"));
-        tapTab(Vantel::listTab);
+        tapTab(*shell, Vantel::listTab);
         QCOMPARE(ListView::listArray.size(), 5);
 
         shell.reset();
@@ -428,7 +428,7 @@ private Q_SLOTS:
         QVERIFY(form()->morePopup->isOpen());
         tap(QStringLiteral("saveButton"));
         QVERIFY(!form()->alertWindow->isOpen());
-        tapTab(Vantel::listTab);
+        tapTab(*shell, Vantel::listTab);
         QCOMPARE(shell->selectedIndex(), Vantel::settingsTab);
         QVERIFY(form()->morePopup->isOpen());
         tapIn(form()->morePopup, QStringLiteral("moreCancel"));
@@ -505,7 +505,7 @@ private:
     void openSettings()
     {
         startListed();
-        tapTab(Vantel::settingsTab);
+        tapTab(*shell, Vantel::settingsTab);
         QVERIFY(view());
     }
     PrefView* view() const
@@ -517,11 +517,6 @@ private:
         PrefView* settings = view();
         Q_ASSERT(settings);
         return settings->userProfile;
-    }
-    void tapTab(int index)
-    {
-        QTest::mouseClick(
-            shell->tabBar(), Qt::LeftButton, {}, shell->tabBar()->tabRect(index).center());
     }
     void tap(const QString& button)
     {

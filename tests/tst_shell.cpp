@@ -63,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(!alert()->isOpen());
 
         for (int tab : {1, 2, 3}) {
-            tapTab(tab);
+            tapTab(*shell, tab);
             QCOMPARE(shell->selectedIndex(), 0);
         }
         // Content taps pass the lock.
@@ -75,10 +75,10 @@ private Q_SLOTS:
 
         sensor->deliver(12.9969291, 77.536892);
         QVERIFY(Vantel::sts);
-        tapTab(2);
+        tapTab(*shell, 2);
         QCOMPARE(shell->selectedIndex(), 2);
         sensor->deliver(51.5, -0.12);
-        tapTab(0);
+        tapTab(*shell, 0);
         QCOMPARE(shell->selectedIndex(), 0);
     }
 
@@ -111,12 +111,12 @@ private Q_SLOTS:
     {
         startListed();
         openDetail(0);
-        tapTab(2);
+        tapTab(*shell, 2);
         QCOMPARE(shell->selectedIndex(), 2);
         QVERIFY(!shell->backButton->isVisible());
         QVERIFY(shell->navigator(2)->activeView()->navigationContent().isEmpty());
 
-        tapTab(0);
+        tapTab(*shell, 0);
         View* detail = shell->navigator(0)->activeView();
         QVERIFY(detail);
         QVERIFY(detail != listViewOrNull());
@@ -131,8 +131,8 @@ private Q_SLOTS:
         View* own = shell->navigator(0)->activeView();
         QCOMPARE(own->navigationContent().size(), 1);
         QCOMPARE(own->navigationContent().first()->objectName(), QStringLiteral("ownControl"));
-        tapTab(2);
-        tapTab(0);
+        tapTab(*shell, 2);
+        tapTab(*shell, 0);
         own = shell->navigator(0)->activeView();
         QCOMPARE(own->navigationContent().size(), 1);
         QCOMPARE(own->navigationContent().first()->objectName(), QStringLiteral("ownControl"));
@@ -146,8 +146,8 @@ private Q_SLOTS:
         openDetail(0);
         QVERIFY(shell->navigator(0)->activeView()->navigationContent().isEmpty());
         QVERIFY(!shell->backButton->isVisible());
-        tapTab(2);
-        tapTab(0);
+        tapTab(*shell, 2);
+        tapTab(*shell, 0);
         QVERIFY(shell->navigator(0)->activeView()->navigationContent().isEmpty());
     }
 
@@ -167,8 +167,8 @@ private Q_SLOTS:
         QVERIFY(!listView()->timer.isActive());
         QCOMPARE(listView()->list->count(), 5);
 
-        tapTab(2);
-        tapTab(0);
+        tapTab(*shell, 2);
+        tapTab(*shell, 0);
         QCOMPARE(shell->navigator(0)->activeView(), list.data());
     }
 
@@ -260,11 +260,6 @@ private:
         return view;
     }
     AlertPopup* alert() const { return shell->findChild<AlertPopup*>(); }
-    void tapTab(int index)
-    {
-        QTest::mouseClick(
-            shell->tabBar(), Qt::LeftButton, {}, shell->tabBar()->tabRect(index).center());
-    }
     void openDetail(int row)
     {
         RowWidget* widget = listView()->list->rowWidgetAt(row);

@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabBar>
 #include <QTest>
 
 FreshDataDir::FreshDataDir()
@@ -132,4 +133,9 @@ void clickInRow(RowWidget* row, const QString& name)
     QVERIFY2(
         !row->childAt(area.center()), qPrintable(name + QStringLiteral(" lies under a control")));
     QTest::mouseClick(row, Qt::LeftButton, {}, area.center());
+}
+
+void tapTab(Vantel& shell, int index)
+{
+    QTest::mouseClick(shell.tabBar(), Qt::LeftButton, {}, shell.tabBar()->tabRect(index).center());
 }

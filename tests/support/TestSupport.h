@@ -8,6 +8,7 @@
 
 class QWidget;
 class RowWidget;
+class Vantel;
 
 // A fresh private storage directory for one test, with every class-wide field reset.
 class FreshDataDir
@@ -48,3 +49,6 @@ QRect shownArea(const RowWidget& row, const QString& name);
 // A mouse click on what a row shows under that name, delivered where a finger would land: to
 // the control, or to the row itself for a painted part.
 void clickInRow(RowWidget* row, const QString& name);
+
+// A tap on one of the shell's tabs, where a finger would land on the tab bar.
+void tapTab(Vantel& shell, int index);
