@@ -528,14 +528,14 @@ void DataBase::saveProfile(const QList<ProfileRow>& rows)
 {
     QSqlDatabase db = openConnection();
     if (!db.transaction())
-        throw DataBaseError(db.lastError().text());
+        throw failure(db.lastError());
     try {
         delete_data();
         for (const ProfileRow& row : rows)
             insertProfileTable(row.key, row.value);
         stmt.finish();
         if (!db.commit())
-            throw DataBaseError(db.lastError().text());
+            throw failure(db.lastError());
     } catch (...) {
         stmt.finish();
         db.rollback();
