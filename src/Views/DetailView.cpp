@@ -45,6 +45,21 @@ QLabel* heading(const QString& text, QWidget* parent)
     return label;
 }
 
+// A picture over its caption, as the contact and facility rows show them.
+QWidget* captioned(QWidget* picture, const QString& caption, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(Density::px(4));
+    layout->addWidget(picture, 0, Qt::AlignHCenter);
+    auto* label = new QLabel(caption, box);
+    label->setProperty("role", QStringLiteral("caption"));
+    label->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(label);
+    return box;
+}
+
 Vantel* shellOf(const QWidget* widget)
 {
     for (QWidget* w = widget->parentWidget(); w; w = w->parentWidget()) {
@@ -214,37 +229,19 @@ QWidget* DetailView::buildOffersPane()
 QWidget* DetailView::contactPicture(
     const QString& image, const QString& caption, const char* name, void (DetailView::*handler)())
 {
-    auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Density::px(4));
-    auto* icon = new TapIcon(image, QSize(contactUnits, contactUnits), box);
+    auto* icon = new TapIcon(image, QSize(contactUnits, contactUnits));
     icon->setObjectName(QString::fromLatin1(name));
     connect(icon, &TapIcon::tapped, this, handler);
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* label = new QLabel(caption, box);
-    label->setProperty("role", QStringLiteral("caption"));
-    label->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(label);
-    return box;
+    return captioned(icon, caption, this);
 }
 
 QWidget* DetailView::facilityPicture(const QString& image, const QString& caption)
 {
-    auto* box = new QWidget(this);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Density::px(4));
-    auto* icon = new QLabel(box);
+    auto* icon = new QLabel;
     icon->setFixedSize(Density::px(facilityUnits), Density::px(facilityUnits));
     icon->setScaledContents(true);
     icon->setPixmap(PictureCache::picture(image));
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* label = new QLabel(caption, box);
-    label->setProperty("role", QStringLiteral("caption"));
-    label->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(label);
-    return box;
+    return captioned(icon, caption, this);
 }
 
 void DetailView::init()
