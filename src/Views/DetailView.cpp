@@ -310,12 +310,8 @@ void DetailView::list_clickHandler(int)
 {
     // The one row is the screen's subject, not a choice among rows: it shows no selection.
     list->setSelectedIndex(-1);
-    // A booking tap without a name says why nothing opened, and leaves no flag behind for the
-    // list screen to alert about later.
-    if (!ListItem::calImg)
-        return;
-    ListItem::calImg = false;
-    if (!ListItem::nameStatus)
+    // A booking tap without a name says why nothing opened.
+    if (ListItem::takeUnnamedBooking())
         alertView(ListView::noProfileMessage);
 }
 

@@ -86,16 +86,13 @@ void FavView::init()
 
 void FavView::list_clickHandler(int)
 {
-    if (ListItem::detailNavImg) {
+    if (ListItem::takeDetailTap()) {
         disconnect(list, &RowList::rowTapped, this, &FavView::list_clickHandler);
-        ListItem::detailNavImg = false;
         if (ViewNavigator* nav = navigator())
             nav->pushView(DetailView::factory(), list->selectedItem());
-    } else if (ListItem::calImg) {
+    } else if (ListItem::takeUnnamedBooking()) {
         // As on the list screen: a booking tap without a name is told why nothing opened.
-        ListItem::calImg = false;
-        if (!ListItem::nameStatus)
-            alertView(ListView::noProfileMessage);
+        alertView(ListView::noProfileMessage);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QPixmapCache>
 #include <QStyle>
 #include <array>
+#include <utility>
 
 namespace {
 // Sizes in layout units. An action's picture sits inside its 48-unit touch target, so that
@@ -90,6 +91,16 @@ void ListItem::resetForTests()
     detailNavImg = false;
     calImg = false;
     nameStatus = false;
+}
+
+bool ListItem::takeDetailTap()
+{
+    return std::exchange(detailNavImg, false);
+}
+
+bool ListItem::takeUnnamedBooking()
+{
+    return std::exchange(calImg, false) && !nameStatus;
 }
 
 RowWidget* ListItem::newInstance()

@@ -35,6 +35,10 @@ public:
 
     static void resetForTests();
     static RowWidget* newInstance();
+    // A row tap's flag, read once: each clears it, so that no other screen acts on the tap.
+    static bool takeDetailTap();
+    // True when the tap was on the booking icon and no profile name stopped the booking.
+    static bool takeUnnamedBooking();
 
     explicit ListItem(QWidget* parent = nullptr);
     ~ListItem() override;

@@ -247,14 +247,11 @@ void ListView::searchPushView()
 
 void ListView::list_clickHandler(int)
 {
-    if (ListItem::detailNavImg) {
-        ListItem::detailNavImg = false;
+    if (ListItem::takeDetailTap()) {
         if (auto* nav = navigator())
             nav->pushView(DetailView::factory(), list->selectedItem());
-    } else if (ListItem::calImg) {
-        ListItem::calImg = false;
-        if (!ListItem::nameStatus)
-            alertView(noProfileMessage);
+    } else if (ListItem::takeUnnamedBooking()) {
+        alertView(noProfileMessage);
     }
 }
 

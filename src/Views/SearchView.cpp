@@ -75,15 +75,11 @@ void SearchView::searchKey()
 
 void SearchView::list_clickHandler(int)
 {
-    if (ListItem::detailNavImg) {
-        ListItem::detailNavImg = false;
+    if (ListItem::takeDetailTap()) {
         if (auto* nav = navigator())
             nav->pushView(DetailView::factory(), list->selectedItem());
-    } else if (ListItem::calImg) {
-        // Cleared here too, or the list screen would later warn about this tap.
-        ListItem::calImg = false;
-        if (!ListItem::nameStatus)
-            alertView(ListView::noProfileMessage);
+    } else if (ListItem::takeUnnamedBooking()) {
+        alertView(ListView::noProfileMessage);
     }
 }
 
