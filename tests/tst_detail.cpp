@@ -78,7 +78,7 @@ private Q_SLOTS:
     {
         startListed();
         const HospitalEntry hospital = ListView::listArray.at(1);
-        DetailView* detail = openDetail(1);
+        DetailView* detail = openDetail(*shell, 1);
         QCOMPARE(detail->title(), QStringLiteral("Hospital Info"));
         QCOMPARE(detail->data().value<HospitalEntry>(), hospital);
 
@@ -109,7 +109,7 @@ private Q_SLOTS:
     {
         startListed();
         shell->resize(800, 1280);
-        DetailView* detail = openDetail(0);
+        DetailView* detail = openDetail(*shell, 0);
         QTRY_VERIFY(detail->width() < detail->height());
         const QWidget* info = detail->findChild<QWidget*>(QStringLiteral("infoPane"));
         const QWidget* offers = detail->findChild<QWidget*>(QStringLiteral("offersPane"));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         // 1280x800 pixels at 320 dpi hold no more than a phone laid sideways.
         Density::setOverride(320);
         startListed();
-        DetailView* detail = openDetail(0);
+        DetailView* detail = openDetail(*shell, 0);
         QVERIFY(detail);
         ListItem* row = detailRow(detail);
         QVERIFY(row);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         startListed();
         server->setAnswer({200, feedOf({"hospital Free eye test", "news", "hospital Flu shots"})});
         server->setHeld(true);
-        DetailView* first = openDetail(0);
+        DetailView* first = openDetail(*shell, 0);
         QVERIFY(first->offersList->shownTexts().isEmpty());
         QVERIFY(emptyTextShown(first));
         QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, answerTimeoutMs);
@@ -160,7 +160,7 @@ private Q_SLOTS:
 
         server->setAnswer({200, feedOf({"hospital Dental week"})});
         server->setHeld(true);
-        DetailView* second = openDetail(1);
+        DetailView* second = openDetail(*shell, 1);
         QCOMPARE(second->offersList->shownTexts(), (QStringList {"Free eye test", "Flu shots"}));
         QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 2, answerTimeoutMs);
         server->release();
@@ -172,12 +172,12 @@ private Q_SLOTS:
     {
         startListed();
         server->setAnswer({200, feedOf({"hospital One"})});
-        DetailView* detail = openDetail(0);
+        DetailView* detail = openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(
             detail->offersList->shownTexts(), QStringList {"One"}, answerTimeoutMs);
         back();
         server->setAnswer({200, feedOf({})});
-        detail = openDetail(0);
+        detail = openDetail(*shell, 0);
         QTRY_VERIFY_WITH_TIMEOUT(emptyTextShown(detail), answerTimeoutMs);
         QVERIFY(detail->offersList->shownTexts().isEmpty());
     }
@@ -189,7 +189,7 @@ private Q_SLOTS:
         LinkCapture capture;
         startListed();
         server->setAnswer({200, feedOf({QStringLiteral("hospital ") + markup})});
-        DetailView* detail = openDetail(0);
+        DetailView* detail = openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(
             detail->offersList->shownTexts(), QStringList {markup}, answerTimeoutMs);
 
@@ -216,7 +216,7 @@ private Q_SLOTS:
     {
         LinkCapture capture;
         startListed();
-        DetailView* detail = openDetail(0);
+        DetailView* detail = openDetail(*shell, 0);
         for (const char* name : {"smsPicture", "mailPicture", "phonePicture"})
             QTest::mouseClick(
                 detail->findChild<TapIcon*>(QString::fromLatin1(name)), Qt::LeftButton);
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QFETCH(QString, link);
         LinkOpener::setSystemOpener([](const QUrl&) { return false; });
         startListed();
-        DetailView* detail = openDetail(0);
+        DetailView* detail = openDetail(*shell, 0);
         QTest::mouseClick(detail->findChild<TapIcon*>(picture), Qt::LeftButton);
         QCOMPARE(openAlertMessage(*detail), LinkOpener::missingHandlerMessage(link));
         QCOMPARE(shell->navigator(0)->activeView(), detail);
@@ -254,7 +254,7 @@ private Q_SLOTS:
         server->setAnswer({200, feedOf({"hospital Early"})});
         QElapsedTimer clock;
         clock.start();
-        DetailView* detail = openDetail(0);
+        DetailView* detail = openDetail(*shell, 0);
         QLabel* badge = detail->findChild<QLabel*>(QStringLiteral("offersBadge"));
         auto* throbber = detail->findChild<BusyIndicator*>(QStringLiteral("throbber"));
         QVERIFY(badge->isVisible());
@@ -288,7 +288,7 @@ private Q_SLOTS:
         startListed();
         server->setAnswer({200, feedOf({"hospital Late but kept"})});
         server->setHeld(true);
-        QPointer<DetailView> detail = openDetail(0);
+        QPointer<DetailView> detail = openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, answerTimeoutMs);
         back();
         QTRY_VERIFY(!detail);
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             DetailView::temp.messages(), QStringList {"Late but kept"}, answerTimeoutMs);
 
-        detail = openDetail(1);
+        detail = openDetail(*shell, 1);
         QCOMPARE(detail->offersList->shownTexts(), QStringList {"Late but kept"});
     }
 
@@ -305,13 +305,13 @@ private Q_SLOTS:
     {
         qunsetenv("VANTEL_FEED_TOKEN");
         startListed();
-        DetailView* detail = openDetail(0);
+        DetailView* detail = openDetail(*shell, 0);
         QVERIFY(detail->findChild<BusyIndicator*>(QStringLiteral("throbber"))->isVisible());
         back();
         // The next screen with a token is the first request the server sees.
         qputenv("VANTEL_FEED_TOKEN", "123456789012345|tokenForTheLocalServer_1");
         server->setAnswer({200, feedOf({"hospital With a token"})});
-        detail = openDetail(0);
+        detail = openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(
             detail->offersList->shownTexts(), QStringList {"With a token"}, answerTimeoutMs);
         QCOMPARE(server->requests().size(), 1);
@@ -320,7 +320,7 @@ private Q_SLOTS:
     void rowsAreInListModeAfterLeavingTheDetailScreen()
     {
         startListed();
-        DetailView* detail = openDetail(2);
+        DetailView* detail = openDetail(*shell, 2);
         TapIcon* star = detailRow(detail)->favouriteImg;
         QTest::mouseClick(star, Qt::LeftButton);
         QCOMPARE(star->image(), ListItem::favOnImage);
@@ -339,7 +339,7 @@ private Q_SLOTS:
     void theStarredRowIsNotLeftMarkedAsSelected()
     {
         startListed();
-        DetailView* detail = openDetail(2);
+        DetailView* detail = openDetail(*shell, 2);
         ListItem* row = detailRow(detail);
         const QPoint edge(1, row->height() / 2);
         const QColor before = row->grab().toImage().pixelColor(edge);
@@ -353,7 +353,7 @@ private Q_SLOTS:
         setProfileValue(QStringLiteral("*First Name"), QString());
         LinkCapture capture;
         startListed();
-        DetailView* detail = openDetail(0);
+        DetailView* detail = openDetail(*shell, 0);
         QTest::mouseClick(
             detailRow(detail)->findChild<TapIcon*>(QStringLiteral("calIcon")), Qt::LeftButton);
         QCOMPARE(openAlertMessage(*detail),
@@ -381,14 +381,6 @@ private:
     ListView* listView() const
     {
         return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
-    }
-    DetailView* openDetail(int row)
-    {
-        RowWidget* widget = listView()->list->rowWidgetAt(row);
-        if (!widget)
-            return nullptr;
-        QTest::mouseClick(widget->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
-        return qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
     }
     static ListItem* detailRow(DetailView* detail)
     {

@@ -204,7 +204,7 @@ private Q_SLOTS:
         qputenv("VANTEL_FEED_TOKEN", "123456789012345|tokenForTheLocalServer_1");
         start(QStringLiteral("none"));
         for (int row = 0; row < 3; ++row) {
-            DetailView* detail = openDetail(row);
+            DetailView* detail = openDetail(*shell, row);
             QVERIFY(detail);
             QTRY_VERIFY_WITH_TIMEOUT(
                 QCoreApplication::instance()->findChildren<httpService*>().isEmpty(),
@@ -301,7 +301,7 @@ private Q_SLOTS:
         const HospitalEntry hospital = ListView::listArray.at(1);
         if (favourite)
             DataBase().insertTable(2, hospital);
-        DetailView* detail = openDetail(1);
+        DetailView* detail = openDetail(*shell, 1);
         QVERIFY(detail);
         ListItem* detailRow = nullptr;
         QTRY_VERIFY(detailRow = qobject_cast<ListItem*>(detail->list->rowWidgetAt(0)));
@@ -333,14 +333,6 @@ private:
     ListView* listView() const
     {
         return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
-    }
-    DetailView* openDetail(int row)
-    {
-        RowWidget* widget = listView()->list->rowWidgetAt(row);
-        if (!widget)
-            return nullptr;
-        QTest::mouseClick(widget->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
-        return qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
     }
     static QByteArray fileBytes(const QString& path)
     {

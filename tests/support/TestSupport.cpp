@@ -1,7 +1,10 @@
 #include "TestSupport.h"
 
 #include "Platform/AlertPopup.h"
+#include "Platform/RowList.h"
 #include "Platform/RowWidget.h"
+#include "Platform/TapIcon.h"
+#include "Platform/ViewNavigator.h"
 #include "Services/DataBase.h"
 #include "Services/DistanceCalculator.h"
 #include "Vantel.h"
@@ -138,4 +141,14 @@ void clickInRow(RowWidget* row, const QString& name)
 void tapTab(Vantel& shell, int index)
 {
     QTest::mouseClick(shell.tabBar(), Qt::LeftButton, {}, shell.tabBar()->tabRect(index).center());
+}
+
+DetailView* openDetail(Vantel& shell, int row)
+{
+    auto* list = qobject_cast<ListView*>(shell.navigator(Vantel::listTab)->activeView());
+    RowWidget* widget = list->list->rowWidgetAt(row);
+    if (!widget)
+        return nullptr;
+    QTest::mouseClick(widget->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
+    return qobject_cast<DetailView*>(shell.navigator(Vantel::listTab)->activeView());
 }

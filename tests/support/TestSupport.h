@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QVariantList>
 
+class DetailView;
 class QWidget;
 class RowWidget;
 class Vantel;
@@ -52,3 +53,7 @@ void clickInRow(RowWidget* row, const QString& name);
 
 // A tap on one of the shell's tabs, where a finger would land on the tab bar.
 void tapTab(Vantel& shell, int index);
+
+// Taps the arrow of a list row and gives the detail screen it opens, or null when the list has
+// no such row or no detail screen came up.
+DetailView* openDetail(Vantel& shell, int row);
