@@ -54,13 +54,6 @@ bool settled(const ViewNavigator* nav)
     return std::none_of(
         shots.cbegin(), shots.cend(), [](const QLabel* l) { return l->isVisible(); });
 }
-
-bool alertShown(const QWidget* window)
-{
-    const QList<AlertPopup*> alerts = window->findChildren<AlertPopup*>();
-    return std::any_of(
-        alerts.cbegin(), alerts.cend(), [](const AlertPopup* a) { return a->isOpen(); });
-}
 } // namespace
 
 Tour::Tour(Vantel& shell, QString directory, QObject* parent)
@@ -134,7 +127,7 @@ void Tour::waitFor(
 
 void Tour::showList(Done done)
 {
-    waitFor([this] { return Vantel::sts || alertShown(shell.window()); }, std::move(done),
+    waitFor([this] { return Vantel::sts || AlertPopup::openOver(shell.window()); }, std::move(done),
         QStringLiteral("the hospital list was not built in time"));
 }
 
@@ -299,8 +292,8 @@ void Tour::showAlert(Done done)
     };
     // A turn of the event loop first, so that the alert is laid out when it is shot.
     QTimer::singleShot(0, this, [this, nav, window, closeAndBack = std::move(closeAndBack)] {
-        waitFor([nav, window] { return settled(nav) && alertShown(window); }, closeAndBack,
-            QStringLiteral("the missed search showed no alert"));
+        waitFor([nav, window] { return settled(nav) && AlertPopup::openOver(window); },
+            closeAndBack, QStringLiteral("the missed search showed no alert"));
     });
 }
 
