@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QStyle>
 #include <QTouchEvent>
 #include <algorithm>
@@ -15,26 +14,6 @@
 namespace {
 // Dark enough to show on the white rows and on the coloured title bar alike.
 const QColor pressedShade(0, 0, 0, 46);
-
-// One decode per picture and one scaled copy per picture and size, shared by every row.
-QPixmap scaledPicture(const QString& path, QSize size, qreal ratio)
-{
-    const QString key = QStringLiteral("TapIcon:%1:%2x%3@%4")
-                            .arg(path)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(ratio);
-    QPixmap scaled;
-    if (QPixmapCache::find(key, &scaled))
-        return scaled;
-    const QPixmap original = PictureCache::picture(path);
-    if (original.isNull())
-        return {};
-    scaled = original.scaled(size * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    scaled.setDevicePixelRatio(ratio);
-    QPixmapCache::insert(key, scaled);
-    return scaled;
-}
 
 // This control takes touches itself; a mouse event made from a touch would act a second time.
 bool fromTouch(const QMouseEvent* event)
@@ -63,7 +42,7 @@ void TapIcon::setImage(const QString& image)
 void TapIcon::showPicture()
 {
     const QSize size(Density::px(layoutSize.width()), Density::px(layoutSize.height()));
-    setPixmap(scaledPicture(imagePath, size, devicePixelRatioF()));
+    setPixmap(PictureCache::scaled(imagePath, size, devicePixelRatioF(), Qt::KeepAspectRatio));
 }
 
 bool TapIcon::event(QEvent* event)
