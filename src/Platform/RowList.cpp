@@ -204,9 +204,7 @@ bool RowList::viewportEvent(QEvent* event)
             followPress(touchPoint(event), static_cast<QTouchEvent*>(event)->timestamp());
         break;
     case QEvent::TouchEnd:
-        if (pressing)
-            followPress(touchPoint(event), static_cast<QTouchEvent*>(event)->timestamp());
-        endPress(static_cast<QTouchEvent*>(event)->timestamp());
+        endTouch(event);
         break;
     case QEvent::TouchCancel:
         cancelPress();
@@ -290,9 +288,7 @@ bool RowList::eventFilter(QObject* watched, QEvent* event)
             if (event->type() == QEvent::TouchCancel) {
                 cancelPress();
             } else {
-                if (pressing)
-                    followPress(touchPoint(event), static_cast<QTouchEvent*>(event)->timestamp());
-                endPress(static_cast<QTouchEvent*>(event)->timestamp());
+                endTouch(event);
             }
             return true;
         default:
@@ -535,6 +531,15 @@ void RowList::endPress(quint64 timestamp)
     // The tapped control has already had its release; now the list selects and reports.
     setSelectedIndex(index);
     emit rowTapped(index);
+}
+
+void RowList::endTouch(const QEvent* event)
+{
+    // The finger may have moved since the last update: the lift point counts.
+    const quint64 timestamp = static_cast<const QTouchEvent*>(event)->timestamp();
+    if (pressing)
+        followPress(touchPoint(event), timestamp);
+    endPress(timestamp);
 }
 
 void RowList::cancelPress()

@@ -72,6 +72,7 @@ private:
     void beginPress(const QPoint& global, quint64 timestamp, bool onRowItself);
     void followPress(const QPoint& global, quint64 timestamp);
     void endPress(quint64 timestamp);
+    void endTouch(const QEvent* event);
     void cancelPress();
     void dropOrphan();
     void startFling(double speed);
