@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WriteProtected.h"
 
 #include "Platform/BusyIndicator.h"
 #include "Platform/DataDirLock.h"
@@ -25,12 +26,8 @@
 #include <QTest>
 
 #include <csignal>
-#include <fcntl.h>
 #include <functional>
-#include <linux/fs.h>
 #include <memory>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,49 +95,12 @@ void runRaw(const QString& dbPath, const QString& statement)
     rawRows(dbPath, statement);
 }
 
-// A directory nothing may be written into, for root too (which ignores permission bits).
-class ReadOnlyDir
+// Keeps the directory write-protected while the guard lives; none when this machine cannot.
+Guard writeProtected(const QString& path)
 {
-public:
-    static std::shared_ptr<ReadOnlyDir> make(const QString& path)
-    {
-        auto dir = std::shared_ptr<ReadOnlyDir>(new ReadOnlyDir(path));
-        return dir->applied ? dir : nullptr;
-    }
-    ~ReadOnlyDir()
-    {
-        if (immutable)
-            setImmutable(false);
-        else if (applied)
-            ::chmod(QFile::encodeName(path).constData(), 0700);
-    }
-
-private:
-    explicit ReadOnlyDir(const QString& path)
-        : path(path)
-    {
-        if (::geteuid() == 0)
-            immutable = applied = setImmutable(true);
-        else
-            applied = ::chmod(QFile::encodeName(path).constData(), 0500) == 0;
-    }
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-
-    QString path;
-    bool applied = false;
-    bool immutable = false;
-};
+    auto guard = std::make_shared<WriteProtected>(path);
+    return guard->applied ? guard : nullptr;
+}
 
 // Another program holding the database in an exclusive transaction.
 class OtherHolder
@@ -437,14 +397,13 @@ void TestDataSafety::startUpMessages_data()
         << shippedDirectory << ListView::storageCreateMessage << QStringLiteral("storage")
         << QStringLiteral("a-file is not a directory");
     QTest::newRow("storage directory cannot be written")
-        << StartUpCase(
-               [](const FreshDataDir& dir) -> Guard { return ReadOnlyDir::make(dir.path()); })
+        << StartUpCase([](const FreshDataDir& dir) -> Guard { return writeProtected(dir.path()); })
         << shippedDirectory << ListView::storageWriteMessage << QStringLiteral("storage")
         << QStringLiteral("cannot be written");
     QTest::newRow("storage directory with a finished file cannot be written")
         << StartUpCase([](const FreshDataDir& dir) -> Guard {
                setUpUsedDatabase();
-               return ReadOnlyDir::make(dir.path());
+               return writeProtected(dir.path());
            })
         << shippedDirectory << ListView::storageWriteMessage << QStringLiteral("storage")
         << QStringLiteral("cannot be written");
@@ -459,7 +418,7 @@ void TestDataSafety::startUpMessages_data()
     QTest::newRow("database damaged and cannot be moved aside")
         << StartUpCase([](const FreshDataDir& dir) -> Guard {
                writeBytes(dir.dbPath(), QByteArray(4096, 'x'));
-               return ReadOnlyDir::make(dir.path());
+               return writeProtected(dir.path());
            })
         << shippedDirectory << ListView::dataBaseDamagedMessage << QStringLiteral("database")
         << QStringLiteral("file is not a database");

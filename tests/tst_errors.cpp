@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WriteProtected.h"
 
 #include "Platform/AlertPopup.h"
 #include "Platform/BusyIndicator.h"
@@ -30,12 +31,7 @@
 #include <QTcpServer>
 #include <QTest>
 
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <memory>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 constexpr int startTimeoutMs = 5000;
@@ -50,44 +46,6 @@ quint16 refusedPort()
     probe.listen(QHostAddress::LocalHost);
     return probe.serverPort();
 }
-
-// A directory nothing can be written into while this lives: immutable for root, who passes
-// any mode bits, and without write bits for everyone else.
-class WriteProtected
-{
-public:
-    explicit WriteProtected(const QString& path)
-        : path(QFile::encodeName(path))
-    {
-        applied = ::geteuid() == 0 ? setImmutable(true) : ::chmod(this->path, 0500) == 0;
-    }
-    ~WriteProtected()
-    {
-        if (!applied)
-            return;
-        if (::geteuid() == 0)
-            setImmutable(false);
-        else
-            ::chmod(path, 0700);
-    }
-    bool applied = false;
-
-private:
-    bool setImmutable(bool on)
-    {
-        const int fd = ::open(path, O_RDONLY | O_DIRECTORY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        ::close(fd);
-        return done;
-    }
-
-    QByteArray path;
-};
 
 QImage imageOf(const QLabel* label)
 {
