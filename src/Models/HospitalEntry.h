@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/FacilityText.h"
+
 #include <QMetaType>
 #include <QString>
 #include <QTypeInfo>
@@ -17,16 +19,17 @@ struct HospitalEntry
     QString imgUrl;
     double latitude = 0;
     double longitude = 0;
-    QString pharmacy;
-    QString ambulance;
-    QString beds;
-    QString opt;
+    FacilityText pharmacy;
+    FacilityText ambulance;
+    FacilityText beds;
+    FacilityText opt;
     qint64 rating = 0;
     QString dept;
 
     friend bool operator==(const HospitalEntry&, const HospitalEntry&) = default;
 };
 
-// Only QStrings and numbers: lists of entries grow by moving bytes, not entry by entry.
+// Only QStrings, numbers and facility numbers: lists of entries grow by moving bytes, not entry by
+// entry.
 Q_DECLARE_TYPEINFO(HospitalEntry, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(HospitalEntry)

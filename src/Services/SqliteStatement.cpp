@@ -1,8 +1,10 @@
 #include "Services/SqliteStatement.h"
 
 #include "Services/DataBaseError.h"
+#include "Services/NameOrder.h"
+#include "Services/TextArena.h"
+#include "Services/TextPool.h"
 
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
@@ -59,11 +61,11 @@ Field fieldNamed(const char* column)
 
 // Texts that repeat from row to row (the facility flags, the few picture paths) come back as
 // one shared string instead of one copy per hospital. A column whose texts rarely repeat
-// stops looking after a while.
+// stops looking after a while; its texts go to the arena.
 class SharedTexts
 {
 public:
-    QString text(const char* bytes, int size)
+    QString text(const char* bytes, int size, TextArena& distinct)
     {
         if (looking && bytes && size > 0 && size <= longestShared) {
             for (Slot& slot : recent) {
@@ -80,7 +82,7 @@ public:
                 looking = false;
             return slot.text;
         }
-        return QString::fromUtf8(bytes, size);
+        return distinct.text(bytes, size);
     }
 
 private:
@@ -97,38 +99,6 @@ private:
     int hits = 0;
     int misses = 0;
     bool looking = true;
-};
-
-// Texts that repeat across the whole result, not only from row to row: a directory names the
-// same few departments and doctors in many combinations. Each distinct text is kept once; a
-// column whose texts turn out mostly distinct stops pooling after a while.
-class PooledTexts
-{
-public:
-    QString text(const char* bytes, int size)
-    {
-        QString text = QString::fromUtf8(bytes, size);
-        if (!pooling || text.isEmpty())
-            return text;
-        // Pooling pays while at least about one text in seven repeats.
-        if (++seen == trialTexts && pool.size() > trialTexts * 85 / 100) {
-            pooling = false;
-            pool = {};
-            return text;
-        }
-        const auto found = pool.constFind(text);
-        if (found != pool.cend())
-            return *found;
-        pool.insert(text);
-        return text;
-    }
-
-private:
-    static constexpr qsizetype trialTexts = 16384;
-
-    QSet<QString> pool;
-    qsizetype seen = 0;
-    bool pooling = true;
 };
 
 } // namespace
@@ -220,6 +190,42 @@ void SqliteStatement::run()
 
 QList<HospitalEntry> SqliteStatement::entries()
 {
+    QList<HospitalEntry> rows;
+    TextPool departments;
+    readRows([&rows] { return &rows.emplace_back(); }, nullptr, departments);
+    return rows;
+}
+
+qsizetype SqliteStatement::entriesInto(
+    HospitalEntry* room, qsizetype roomSize, NameOrder& names, TextPool& departments)
+{
+    qsizetype read = 0;
+    readRows(
+        [&]() -> HospitalEntry* {
+            ++read;
+            return read <= roomSize ? room + read - 1 : nullptr;
+        },
+        &names, departments);
+    return read;
+}
+
+std::vector<qint64> SqliteStatement::numbers()
+{
+    std::vector<qint64> row;
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            row.push_back(sqlite3_column_int64(statement, column));
+    } else if (code != SQLITE_DONE) {
+        fail(code);
+    }
+    sqlite3_reset(statement);
+    return row;
+}
+
+void SqliteStatement::readRows(
+    const std::function<HospitalEntry*()>& next, NameOrder* names, TextPool& departments)
+{
     const int columns = sqlite3_column_count(statement);
     QList<Field> fields;
     std::array<bool, int(Field::dept) + 1> taken {};
@@ -232,19 +238,36 @@ QList<HospitalEntry> SqliteStatement::entries()
         fields.append(field);
     }
     std::array<SharedTexts, int(Field::dept) + 1> shared;
-    PooledTexts departments;
-    const auto text = [this, &shared, &departments](int column, Field field) {
+    TextArena distinct;
+    const auto text = [this, &shared, &departments, &distinct](int column, Field field) {
         const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
         const int size = sqlite3_column_bytes(statement, column);
         if (field == Field::dept)
-            return departments.text(bytes, size);
-        return shared[int(field)].text(bytes, size);
+            return departments.text(bytes, size, distinct);
+        return shared[int(field)].text(bytes, size, distinct);
+    };
+    // The few facility texts of a read, each looked up once.
+    std::array<std::pair<QString, FacilityText>, 8> facilities;
+    std::size_t nextFacility = 0;
+    const auto facility = [&text, &facilities, &nextFacility](int column, Field field) {
+        const QString value = text(column, field);
+        for (const auto& [known, number] : facilities) {
+            if (known == value && known.isNull() == value.isNull())
+                return number;
+        }
+        auto& [known, number] = facilities[nextFacility++ % facilities.size()];
+        known = value;
+        number = FacilityText(value);
+        return number;
     };
 
-    QList<HospitalEntry> rows;
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        HospitalEntry& entry = rows.emplace_back();
+        HospitalEntry* const slot = next();
+        // No room for more: the caller only counts the rest.
+        if (!slot)
+            continue;
+        HospitalEntry& entry = *slot;
         for (int column = 0; column < columns; ++column) {
             switch (fields[column]) {
             case Field::none:
@@ -253,6 +276,13 @@ QList<HospitalEntry> SqliteStatement::entries()
                 entry.id = sqlite3_column_int64(statement, column);
                 break;
             case Field::name:
+                if (names) {
+                    // The type as stored, before reading it as text converts it.
+                    const int type = sqlite3_column_type(statement, column);
+                    names->add(type,
+                        reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                        sqlite3_column_bytes(statement, column));
+                }
                 entry.name = text(column, Field::name);
                 break;
             case Field::address:
@@ -274,16 +304,16 @@ QList<HospitalEntry> SqliteStatement::entries()
                 entry.longitude = sqlite3_column_double(statement, column);
                 break;
             case Field::pharmacy:
-                entry.pharmacy = text(column, Field::pharmacy);
+                entry.pharmacy = facility(column, Field::pharmacy);
                 break;
             case Field::ambulance:
-                entry.ambulance = text(column, Field::ambulance);
+                entry.ambulance = facility(column, Field::ambulance);
                 break;
             case Field::beds:
-                entry.beds = text(column, Field::beds);
+                entry.beds = facility(column, Field::beds);
                 break;
             case Field::opt:
-                entry.opt = text(column, Field::opt);
+                entry.opt = facility(column, Field::opt);
                 break;
             case Field::rating:
                 entry.rating = sqlite3_column_int64(statement, column);
@@ -298,5 +328,4 @@ QList<HospitalEntry> SqliteStatement::entries()
     if (code != SQLITE_DONE)
         fail(code);
     sqlite3_reset(statement);
-    return rows;
 }

@@ -5,9 +5,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
+class NameOrder;
 class QSqlDatabase;
+class TextPool;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -35,8 +38,18 @@ public:
     // Runs a query and reads its rows as hospital entries, each column into the field of its
     // name; fields without a column keep their defaults.
     QList<HospitalEntry> entries();
+    // The same into room, one row after another, giving the number of rows the query returned;
+    // rows beyond roomSize are counted, not read. names learns each row's name; departments
+    // may be shared with the readers of other parts of one result.
+    qsizetype entriesInto(
+        HospitalEntry* room, qsizetype roomSize, NameOrder& names, TextPool& departments);
+    // Runs a query and gives its first row as numbers; nothing when it returns no row.
+    std::vector<qint64> numbers();
 
 private:
+    // Reads every row into the entry next() gives, skipping a row when it gives none.
+    void readRows(
+        const std::function<HospitalEntry*()>& next, NameOrder* names, TextPool& departments);
     [[noreturn]] void fail(int code);
     // A number bound where a text was: that text is no longer bound.
     void forget(int position);

@@ -35,7 +35,6 @@ const QString nothingInRangeLine = QStringLiteral(
     "No hospital lies within %1 km. To look further, raise the search radius in the Settings "
     "tab.");
 const QString emptyDirectoryLine = QStringLiteral("The hospital directory holds no hospitals.");
-const QString allHospitals = QStringLiteral("SELECT * from storeList ORDER BY name");
 } // namespace
 
 void ListView::resetForTests()
@@ -107,7 +106,7 @@ void ListView::init()
     // A later start reads the directory while the start delay runs; loadList takes the result.
     if (QFileInfo(dbObj.filePath()).isFile()) {
         readAhead = std::make_unique<DirectoryReader>();
-        readAhead->start(dbObj.filePath(), allHospitals);
+        readAhead->start(dbObj.filePath(), DirectoryReader::wholeDirectoryByName);
     }
 }
 
@@ -182,7 +181,8 @@ void ListView::xmlParser(TextFileLoader* loaded)
 
 void ListView::readDirectory(std::optional<QList<HospitalEntry>> readAlready)
 {
-    array = readAlready ? std::move(*readAlready) : dbObj.selectTable(allHospitals);
+    array = readAlready ? std::move(*readAlready)
+                        : dbObj.selectTable(DirectoryReader::wholeDirectoryByName);
     geoLocationProvider();
     if (!keptAs.isEmpty())
         alertView(dataBaseSetAsideMessage.arg(keptAs));
