@@ -20,6 +20,6 @@ private:
     QStringPrivate block;
     qsizetype used = 0;
     qsizetype nextCapacity = 1024;
-    QStringDecoder decoder {QStringConverter::Utf8,
-        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    // Each text on its own, a leading byte order mark dropped, as QString::fromUtf8 reads it.
+    QStringDecoder decoder {QStringConverter::Utf8, QStringConverter::Flag::Stateless};
 };

@@ -1,0 +1,174 @@
+// The list screen's read of a large directory runs in stretches of rowids on several threads
+// and sorts the rows itself. Whatever the names and ids, it must hand over exactly what SQLite's
+// own ORDER BY name gives on the shared connection: same rows, same values, same order, ties
+// included.
+
+#include "TestSupport.h"
+
+#include "Services/DataBase.h"
+#include "Services/DirectoryReader.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <limits>
+#include <memory>
+
+enum class NameColumn { Text, Numeric };
+Q_DECLARE_METATYPE(NameColumn)
+
+namespace {
+const QString holderName = QStringLiteral("test-directory-writer");
+
+// Enough rows for the read to be split.
+constexpr int manyRows = 9000;
+
+// Names that SQLite orders by their UTF-8 bytes: case apart, accents after every ASCII letter,
+// a private-use letter before a letter beyond the basic plane (UTF-16 would order those the
+// other way), one name that merely starts another, and many exact repeats.
+const QStringList tricky = {
+    QStringLiteral("Apollo"),
+    QStringLiteral("apollo"),
+    QStringLiteral("Apollo "),
+    QStringLiteral("Apollo Hospitals"),
+    QStringLiteral("Zurich Care"),
+    QStringLiteral("Zürich Care"),
+    QStringLiteral("Écoles Clinic"),
+    QStringLiteral("\uE000 Private Ward"),
+    QStringLiteral("\U0001D538 Maths Ward"),
+    QStringLiteral("Ωmega"),
+    QStringLiteral(""),
+    QStringLiteral("0 Zero Lane"),
+};
+
+// A directory of manyRows hospitals in a table of its own making; ids far apart, inserted out of
+// order, and the two ends of the id range, so that stretches are uneven.
+void writeDirectory(const QString& path, NameColumn column)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+    db.setDatabaseName(path);
+    QVERIFY(db.open());
+    QSqlQuery query(db);
+    // A column declared STRING has numeric affinity: names that look like numbers are stored
+    // as numbers, which SQLite orders before every text.
+    const QString nameType
+        = column == NameColumn::Text ? QStringLiteral("TEXT") : QStringLiteral("STRING");
+    QVERIFY(query.exec(QStringLiteral("CREATE TABLE storeList (id INTEGER PRIMARY KEY, name %1, "
+                                      "address TEXT, website TEXT, phone INTEGER, imgUrl TEXT, "
+                                      "latitude REAL, longitude REAL, pharmacy TEXT, ambulance "
+                                      "TEXT, beds TEXT, opt TEXT, rating INTEGER, dept TEXT)")
+                           .arg(nameType)));
+    QVERIFY(db.transaction());
+    QVERIFY(query.prepare(QStringLiteral(
+        "INSERT INTO storeList VALUES (?, ?, ?, ?, ?, 'Assets/hosp_1.jpg', ?, ?, ?, 'yes', ?, "
+        "'no', ?, ?)")));
+    for (int row = 0; row < manyRows; ++row) {
+        const qint64 id = qint64(row) * 7919 % manyRows * 100003 - 400000000;
+        QString name = tricky.at(row % tricky.size());
+        if (row % 5 == 1)
+            name += QStringLiteral(" %1").arg(row % 13);
+        if (column == NameColumn::Numeric && row % 97 == 0)
+            name = QString::number(row % 11);
+        query.addBindValue(id);
+        query.addBindValue(name);
+        query.addBindValue(QStringLiteral("%1 Temple Street").arg(row));
+        query.addBindValue(QStringLiteral("www.h%1.example").arg(row));
+        query.addBindValue(qint64(8041230000) + row);
+        query.addBindValue(12.5 + row / 10000.0);
+        query.addBindValue(77.25 - row / 10000.0);
+        query.addBindValue(row % 3 ? QStringLiteral("yes") : QStringLiteral("no"));
+        query.addBindValue(row % 2 ? QStringLiteral("yes") : QString());
+        query.addBindValue(1 + row % 5);
+        query.addBindValue(QStringLiteral("Type=Ward %1&Doctor=Dr. A. Rao").arg(row % 40));
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    }
+    QVERIFY(query.exec(QStringLiteral(
+        "INSERT INTO storeList (id, name, address) VALUES (%1, 'Apollo', 'lowest id'), "
+        "(%2, 'Apollo', 'highest id'), (17, NULL, 'no name'), (18, x'417069', 'a blob name')")
+                           .arg(std::numeric_limits<qint64>::min())
+                           .arg(std::numeric_limits<qint64>::max())));
+    QVERIFY(db.commit());
+    query = QSqlQuery();
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(holderName);
+}
+// What one statement on the shared connection gives.
+QList<HospitalEntry> orderedBySqlite()
+{
+    DataBase db;
+    db.createDatabase();
+    return db.selectTable(DirectoryReader::wholeDirectoryByName);
+}
+} // namespace
+
+class TestPartedRead : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { data = std::make_unique<FreshDataDir>(); }
+    void cleanup() { data.reset(); }
+
+    void givesWhatOrderByNameGives_data()
+    {
+        QTest::addColumn<NameColumn>("column");
+        QTest::newRow("names stored as text") << NameColumn::Text;
+        QTest::newRow("some names stored as numbers") << NameColumn::Numeric;
+    }
+    void givesWhatOrderByNameGives()
+    {
+        QFETCH(NameColumn, column);
+        writeDirectory(data->dbPath(), column);
+        if (QTest::currentTestFailed())
+            return;
+        DirectoryReader reader;
+        reader.start(data->dbPath(), DirectoryReader::wholeDirectoryByName);
+        const std::optional<QList<HospitalEntry>> read = reader.take();
+        QVERIFY(read);
+        const QList<HospitalEntry> expected = orderedBySqlite();
+        QCOMPARE(read->size(), manyRows + 4);
+        // Ids first: a difference in order shows where it starts.
+        QList<qint64> readIds;
+        QList<qint64> expectedIds;
+        for (const HospitalEntry& entry : *read)
+            readIds.append(entry.id);
+        for (const HospitalEntry& entry : expected)
+            expectedIds.append(entry.id);
+        QCOMPARE(readIds, expectedIds);
+        QCOMPARE(*read, expected);
+        QCOMPARE(read->first().address, QStringLiteral("no name"));
+    }
+
+    void aReadAfterTheDirectoryGrewSeesEveryRow()
+    {
+        writeDirectory(data->dbPath(), NameColumn::Text);
+        if (QTest::currentTestFailed())
+            return;
+        DirectoryReader first;
+        first.start(data->dbPath(), DirectoryReader::wholeDirectoryByName);
+        QVERIFY(first.take());
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            db.setDatabaseName(data->dbPath());
+            QVERIFY(db.open());
+            QSqlQuery(db).exec(QStringLiteral(
+                "INSERT INTO storeList (id, name) VALUES (5, 'Aaron Clinic'), (6, 'zz last')"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        DirectoryReader second;
+        second.start(data->dbPath(), DirectoryReader::wholeDirectoryByName);
+        const std::optional<QList<HospitalEntry>> read = second.take();
+        QVERIFY(read);
+        QCOMPARE(*read, orderedBySqlite());
+        QCOMPARE(read->size(), manyRows + 6);
+    }
+
+private:
+    std::unique_ptr<FreshDataDir> data;
+};
+
+QTEST_MAIN(TestPartedRead)
+#include "tst_partedread.moc"
