@@ -16,6 +16,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Below this many rows one statement is as quick as several parts.
@@ -174,7 +178,11 @@ std::optional<QList<HospitalEntry>> readInParts(const Connection& connection, co
     const std::vector<qsizetype> order = NameOrder::order(names);
     names.clear();
     arrange(entries, order);
+#if defined(__GLIBC__)
+    // The threads' scratch memory (page caches, the pool, the name keys) goes back to the
+    // system now, before the list screen builds on the entries.
     malloc_trim(0);
+#endif
     return entries;
 }
 
