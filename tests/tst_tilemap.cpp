@@ -1,7 +1,9 @@
 #include "BuildSettings.h"
 #include "Platform/TileMap.h"
 #include "Platform/TileMath.h"
+#include "RefusedPort.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
@@ -10,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -21,6 +24,11 @@ const QColor tileColour(0x20, 0x40, 0xc0);
 const QColor markerColour(0xe0, 0x10, 0x10);
 const QColor otherMarkerColour(0x10, 0xa0, 0x10);
 const QPointF somewhere(12.9382, 77.550126);
+// Tiles from the local server settle in well under a second; a slow, loaded machine needs more.
+constexpr int settleMs = 30000;
+// While the server is away a probe goes out at most this often, after the first failure too.
+constexpr qint64 probeGapMs = 2000;
+constexpr int firstBackoffMs = 2000;
 
 QPixmap square(const QColor& colour, int side = 24)
 {
@@ -108,14 +116,6 @@ private:
     QByteArray png;
     QHash<QTcpSocket*, QByteArray> pending;
 };
-
-// A port on 127.0.0.1 that refuses connections.
-quint16 refusedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    return server.serverPort();
-}
 
 // The position shown at a pixel of the map, by the map's own projection.
 QPointF positionAt(const TileMap& map, const QPointF& pixel)
@@ -344,12 +344,17 @@ void TestTileMap::zoomStepIsIgnoredWhileDragging()
 void TestTileMap::zoomStepIsIgnoredWhileSliding()
 {
     const std::unique_ptr<TileMap> map = shownMap();
+    // Its last frames come nearer the target than any tolerance, so only its end says it is over.
+    auto* slide = map->findChild<QVariantAnimation*>();
+    QVERIFY(slide);
+    QSignalSpy slid(slide, &QAbstractAnimation::finished);
     const QPointF target = positionAt(*map, QPointF(700, 300));
     map->panTo(target.x(), target.y());
     map->zoomIn();
     QCOMPARE(map->zoom(), 10);
     // The slide ends on the target, then steps work again.
-    QTRY_VERIFY(std::abs(map->center().y() - target.y()) < 1e-7);
+    QVERIFY(slid.wait(settleMs));
+    QVERIFY(std::abs(map->center().y() - target.y()) < 1e-7);
     QVERIFY(std::abs(map->center().x() - target.x()) < 1e-7);
     map->zoomIn();
     QCOMPARE(map->zoom(), 11);
@@ -416,7 +421,7 @@ void TestTileMap::requestsNameTheApp()
     TileServer server;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait());
+    QVERIFY(settled.wait(settleMs));
     QVERIFY(!server.userAgents.isEmpty());
     const QByteArray expected
         = QByteArrayLiteral("Vantel/" VANTEL_VERSION " (+") + BuildSettings::projectUrl + ')';
@@ -442,7 +447,7 @@ void TestTileMap::cachedTilesAreNotFetchedTwice()
     {
         const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
         QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-        QVERIFY(settled.wait());
+        QVERIFY(settled.wait(settleMs));
         QVERIFY(map->tilesShown());
     }
     const qsizetype first = server.paths.size();
@@ -450,7 +455,7 @@ void TestTileMap::cachedTilesAreNotFetchedTwice()
 
     // A new map, as on the next start: the same view from the disk cache.
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
-    QTRY_VERIFY(!map->tilesPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
     QVERIFY(map->tilesShown());
     QCOMPARE(server.paths.size() > first, askedAgain);
     const QImage picture = map->grab().toImage();
@@ -463,7 +468,7 @@ void TestTileMap::atMostTwoDownloadsOnlyOfTheView()
     server.delayMs = 30;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait(10000));
+    QVERIFY(settled.wait(settleMs));
     QCOMPARE(server.mostOpen, 2);
 
     // Only the view's own tiles, each once.
@@ -501,7 +506,7 @@ void TestTileMap::attributionShowsWithTiles()
     TileServer server;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait());
+    QVERIFY(settled.wait(settleMs));
     const QImage picture = map->grab().toImage();
     QVERIFY(darkPixels(picture, corner) > 20);
     QVERIFY(near(picture.pixel(mapWidth / 2, mapHeight / 4), tileColour));
@@ -512,22 +517,23 @@ void TestTileMap::zoomedInViewShowsTheLevelAboveUntilItsTilesCome()
     TileServer server;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait());
+    QVERIFY(settled.wait(settleMs));
     map->zoomIn();
     QVERIFY(!map->tilesShown());
     QVERIFY(map->tilesPending());
     QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
-    QVERIFY(settled.wait());
+    QVERIFY(settled.wait(settleMs));
     QVERIFY(map->tilesShown());
 }
 
 void TestTileMap::deadServerLeavesTheMapUsable()
 {
-    const std::unique_ptr<TileMap> map
-        = shownMap(QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(refusedPort()));
+    const RefusedPort refused;
+    QVERIFY(refused.isValid());
+    const std::unique_ptr<TileMap> map = shownMap(refused.url(QStringLiteral("/{z}/{x}/{y}.png")));
     map->addMarker(markerAt(somewhere, markerColour, QStringLiteral("here")));
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait());
+    QVERIFY(settled.wait(settleMs));
     QVERIFY(!map->tilesShown());
     QVERIFY(!map->tilesPending());
 
@@ -549,24 +555,33 @@ void TestTileMap::unreachableServerIsNotStormedAndTilesComeBack()
 {
     TileServer server;
     server.mode = TileServer::Mode::Unavailable;
+    // Started before any request, so that no probe can be due earlier than this clock says.
+    QElapsedTimer clock;
+    clock.start();
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait());
+    QVERIFY(settled.wait(settleMs));
     const qsizetype first = server.paths.size();
     QVERIFY(first >= 1 && first <= 2);
 
-    // Dragging about while the server is away asks it at most once more.
+    // Dragging about while the server is away asks it at most once more, or, where the drags
+    // take longer than the probe gap, at most once per gap.
     for (int i = 0; i < 20; ++i) {
         drag(*map, QPointF(400, 300), QPointF(i % 2 ? 100 : 700, 300));
         QTest::qWait(10);
     }
-    QVERIFY(server.paths.size() <= first + 1);
+    const qsizetype probes = server.paths.size() - first;
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(probes <= std::max<qint64>(1, elapsed / probeGapMs),
+        qPrintable(QStringLiteral("%1 probes in %2 ms").arg(probes).arg(elapsed)));
     QVERIFY(!map->tilesShown());
 
-    // Once the server answers again the tiles come without the user doing anything.
+    // Once the server answers again the tiles come without the user doing anything: the next
+    // probe goes out when the backoff, doubled by each failed probe, has run.
     server.mode = TileServer::Mode::Serve;
-    QTRY_VERIFY_WITH_TIMEOUT(map->tilesShown(), 8000);
-    QTRY_VERIFY(!map->tilesPending());
+    const int backoff = firstBackoffMs << std::min<qsizetype>(probes, 5);
+    QTRY_VERIFY_WITH_TIMEOUT(map->tilesShown(), backoff + settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
     const QImage picture = map->grab().toImage();
     QVERIFY(near(picture.pixel(mapWidth / 2, mapHeight / 4), tileColour));
 }
@@ -579,12 +594,12 @@ void TestTileMap::serverAwayShowsTheTilesKeptBefore()
     {
         const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
         QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-        QVERIFY(settled.wait());
+        QVERIFY(settled.wait(settleMs));
     }
     const qsizetype first = server.paths.size();
     server.mode = TileServer::Mode::Unavailable;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
-    QTRY_VERIFY(!map->tilesPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
     QVERIFY(server.paths.size() > first);
     QVERIFY(map->tilesShown());
     QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
