@@ -246,20 +246,6 @@ void SqliteStatement::readRows(
             return departments.text(bytes, size, distinct);
         return shared[int(field)].text(bytes, size, distinct);
     };
-    // The few facility texts of a read, each looked up once.
-    std::array<std::pair<QString, FacilityText>, 8> facilities;
-    std::size_t nextFacility = 0;
-    const auto facility = [&text, &facilities, &nextFacility](int column, Field field) {
-        const QString value = text(column, field);
-        for (const auto& [known, number] : facilities) {
-            if (known == value && known.isNull() == value.isNull())
-                return number;
-        }
-        auto& [known, number] = facilities[nextFacility++ % facilities.size()];
-        known = value;
-        number = FacilityText(value);
-        return number;
-    };
 
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -304,16 +290,16 @@ void SqliteStatement::readRows(
                 entry.longitude = sqlite3_column_double(statement, column);
                 break;
             case Field::pharmacy:
-                entry.pharmacy = facility(column, Field::pharmacy);
+                entry.pharmacy = text(column, Field::pharmacy);
                 break;
             case Field::ambulance:
-                entry.ambulance = facility(column, Field::ambulance);
+                entry.ambulance = text(column, Field::ambulance);
                 break;
             case Field::beds:
-                entry.beds = facility(column, Field::beds);
+                entry.beds = text(column, Field::beds);
                 break;
             case Field::opt:
-                entry.opt = facility(column, Field::opt);
+                entry.opt = text(column, Field::opt);
                 break;
             case Field::rating:
                 entry.rating = sqlite3_column_int64(statement, column);
