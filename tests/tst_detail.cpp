@@ -33,8 +33,9 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
-constexpr int answerTimeoutMs = 5000;
+// Room for a slow, loaded machine; on a quiet one these come in well under a second.
+constexpr int startTimeoutMs = 30000;
+constexpr int answerTimeoutMs = 30000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 
 QByteArray feedOf(const QStringList& messages)

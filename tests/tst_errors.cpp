@@ -1,3 +1,4 @@
+#include "RefusedPort.h"
 #include "TestSupport.h"
 #include "WriteProtected.h"
 
@@ -28,7 +29,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -38,14 +38,6 @@ constexpr int startTimeoutMs = 5000;
 constexpr int fetchTimeoutMs = 10000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString noPicture = QStringLiteral(":/Assets/hosp_none.png");
-
-// A port of 127.0.0.1 that refuses connections: what a tablet without network meets.
-quint16 refusedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    return probe.serverPort();
-}
 
 QImage imageOf(const QLabel* label)
 {
@@ -157,8 +149,10 @@ private Q_SLOTS:
     // the empty offers line, and the star still keeps the favourite.
     void feedWithoutNetworkLeavesTheDetailScreenUsable()
     {
-        qputenv(
-            "VANTEL_FEED_URL", QStringLiteral("http://127.0.0.1:%1").arg(refusedPort()).toUtf8());
+        // A refused connection: what a tablet without network meets.
+        const RefusedPort refused;
+        QVERIFY(refused.isValid());
+        qputenv("VANTEL_FEED_URL", refused.url({}).toUtf8());
         qputenv("VANTEL_FEED_TOKEN", "123456789012345|tokenForTheLocalServer_1");
         start(QStringLiteral("none"));
         for (int row = 0; row < 3; ++row) {
@@ -192,8 +186,10 @@ private Q_SLOTS:
     // Without network the map keeps its markers and its ground, and says nothing in an alert.
     void mapWithoutNetworkShowsItsMarkersOnTheOfflineGround()
     {
+        const RefusedPort refused;
+        QVERIFY(refused.isValid());
         start(QStringLiteral("none"), shippedDirectory,
-            QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(refusedPort()));
+            refused.url(QStringLiteral("/{z}/{x}/{y}.png")));
         tapTab(*shell, Vantel::mapTab);
         auto* map = qobject_cast<MapView*>(shell->navigator(Vantel::mapTab)->activeView());
         QVERIFY(map);

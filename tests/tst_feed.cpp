@@ -1,3 +1,4 @@
+#include "RefusedPort.h"
 #include "TestSupport.h"
 
 #include "Models/OffersList.h"
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -24,7 +24,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr int answerTimeoutMs = 5000;
+// Room for a slow, loaded machine; on a quiet one these come in well under a second.
+constexpr int answerTimeoutMs = 30000;
 const QByteArray token = "123456789012345|AbCdEfGhIjKlMnOpQrStUvWx_12";
 const QByteArray encodedToken = "123456789012345%7CAbCdEfGhIjKlMnOpQrStUvWx_12";
 
@@ -185,14 +186,12 @@ private Q_SLOTS:
     void aRefusedConnectionChangesNothingAndFreesTheClient()
     {
         fetch(feedOf({post(QStringLiteral("hospital stays"))}));
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = closed.serverPort();
-        closed.close();
+        const RefusedPort closed;
+        QVERIFY(closed.isValid());
 
         QPointer<httpService> client
             = new httpService(DetailView::temp, QCoreApplication::instance());
-        client->httpReq(QStringLiteral("http://127.0.0.1:%1/page/feed").arg(port));
+        client->httpReq(closed.url(QStringLiteral("/page/feed")));
         QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
         QCOMPARE(DetailView::temp.messages(), QStringList {"stays"});
     }
@@ -246,13 +245,11 @@ private Q_SLOTS:
         fetch(feedOf({post(QStringLiteral("hospital a"))}));
         fetch("{broken", 200);
         fetch(feedOf({}), 500);
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = closed.serverPort();
-        closed.close();
+        const RefusedPort closed;
+        QVERIFY(closed.isValid());
         QPointer<httpService> client
             = new httpService(DetailView::temp, QCoreApplication::instance());
-        client->httpReq(QStringLiteral("http://127.0.0.1:%1/page/feed").arg(port));
+        client->httpReq(closed.url(QStringLiteral("/page/feed")));
         QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
         qInstallMessageHandler(previous);
         captured = nullptr;

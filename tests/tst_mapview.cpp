@@ -1,3 +1,4 @@
+#include "RefusedPort.h"
 #include "TestSupport.h"
 
 #include "Models/HospitalEntry.h"
@@ -12,22 +13,10 @@
 
 #include <QLabel>
 #include <QStandardPaths>
-#include <QTcpServer>
 #include <QTest>
 #include <memory>
 
 namespace {
-// A port on which nothing listens, so that tile requests are refused at once.
-QString refusedTileUrl()
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost))
-        return {};
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(port);
-}
-
 // What the proximity pass publishes for these hospitals.
 void publish(const QList<HospitalEntry>& inRange)
 {
@@ -67,8 +56,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        tileUrl = refusedTileUrl();
-        QVERIFY(!tileUrl.isEmpty());
+        // Tile requests are refused at once.
+        QVERIFY(refused.isValid());
+        tileUrl = refused.url(QStringLiteral("/{z}/{x}/{y}.png"));
     }
     void init()
     {
@@ -324,6 +314,7 @@ private:
 
     std::unique_ptr<FreshDataDir> data;
     std::unique_ptr<ViewNavigator> nav;
+    const RefusedPort refused;
     QString tileUrl;
 };
 

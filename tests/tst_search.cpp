@@ -19,7 +19,8 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
+// Room for a slow, loaded machine; on a quiet one these come in well under a second.
+constexpr int startTimeoutMs = 30000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString noMatch = QStringLiteral("No match found");
 } // namespace

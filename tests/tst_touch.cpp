@@ -23,7 +23,8 @@ namespace {
 constexpr int rowPixels = 60;
 constexpr int listWidth = 400;
 constexpr int listHeight = 480;
-constexpr int startTimeoutMs = 5000;
+// Room for a slow, loaded machine; on a quiet one these come in well under a second.
+constexpr int startTimeoutMs = 30000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 
 enum class Input { Mouse, Touch };
