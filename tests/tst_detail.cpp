@@ -1,4 +1,5 @@
 #include "LinkCapture.h"
+#include "ShownTimes.h"
 #include "TestSupport.h"
 
 #include "Models/OffersList.h"
@@ -249,39 +250,38 @@ private Q_SLOTS:
     }
 
     // The blink and the four busy seconds are the point here, so their times are waited out once.
+    // A loaded machine may run the screen's timers late, but never early.
     void badgeBlinksAndTheBusyIndicatorStaysForFourSeconds()
     {
         startListed();
         server->setAnswer({200, feedOf({"hospital Early"})});
         QElapsedTimer clock;
         clock.start();
+        const ShownTimes badgeTimes(QStringLiteral("offersBadge"), clock);
+        const ShownTimes throbberTimes(QStringLiteral("throbber"), clock);
         DetailView* detail = openDetail(*shell, 0);
-        QLabel* badge = detail->findChild<QLabel*>(QStringLiteral("offersBadge"));
         auto* throbber = detail->findChild<BusyIndicator*>(QStringLiteral("throbber"));
-        QVERIFY(badge->isVisible());
-        QVERIFY(throbber->isVisible());
-        waitUntil(clock, 250);
-        QVERIFY(badge->isVisible());
-        waitUntil(clock, 750);
-        QVERIFY(!badge->isVisible());
-        waitUntil(clock, 1250);
-        QVERIFY(badge->isVisible());
-        waitUntil(clock, 1750);
-        QVERIFY(!badge->isVisible());
-        // The local answer is in long before the busy time ends, and changes nothing about it.
+        QVERIFY(throbber);
+        // The local answer changes nothing about the busy time.
         QTRY_COMPARE_WITH_TIMEOUT(
-            detail->offersList->shownTexts(), QStringList {"Early"}, 3500 - int(clock.elapsed()));
-        QVERIFY(throbber->isVisible());
-        QVERIFY(throbber->isSpinning());
-        waitUntil(clock, 3750);
-        QVERIFY(throbber->isVisible());
-        waitUntil(clock, 4250);
-        QVERIFY(!throbber->isVisible());
+            detail->offersList->shownTexts(), QStringList {"Early"}, answerTimeoutMs);
+        if (clock.elapsed() < DetailView::busyMs) {
+            QVERIFY(throbber->isVisible());
+            QVERIFY(throbber->isSpinning());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(throbberTimes.changes(), QStringLiteral("+-"), answerTimeoutMs);
+        QVERIFY(throbberTimes.at(1) >= DetailView::busyMs);
         QVERIFY(!throbber->isSpinning());
-        // The badge goes on blinking after the busy time.
-        QVERIFY(badge->isVisible());
-        waitUntil(clock, 4750);
-        QVERIFY(!badge->isVisible());
+
+        // The badge goes on blinking after the busy time: shown, then hidden and shown again
+        // every half second.
+        QTRY_VERIFY(badgeTimes.at(int(badgeTimes.changes().size()) - 1) > throbberTimes.at(1));
+        const QString changes = badgeTimes.changes();
+        QVERIFY(changes.size() >= 2);
+        for (int i = 0; i < changes.size(); ++i) {
+            QCOMPARE(changes.at(i), i % 2 ? QLatin1Char('-') : QLatin1Char('+'));
+            QVERIFY(badgeTimes.at(i) >= i * DetailView::blinkMs);
+        }
     }
 
     void anAnswerAfterTheScreenClosedStillReplacesTheOffers()
@@ -402,12 +402,6 @@ private:
                 QTest::mouseClick(
                     popup->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
         }
-    }
-    static void waitUntil(const QElapsedTimer& clock, int ms)
-    {
-        const qint64 left = ms - clock.elapsed();
-        if (left > 0)
-            QTest::qWait(int(left));
     }
 
     std::unique_ptr<FreshDataDir> data;

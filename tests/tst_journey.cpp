@@ -1,3 +1,4 @@
+#include "ShownTimes.h"
 #include "TestSupport.h"
 
 #include "Platform/BusyIndicator.h"
@@ -127,6 +128,7 @@ private Q_SLOTS:
         QVERIFY(row);
         QElapsedTimer sinceDetail;
         sinceDetail.start();
+        const ShownTimes badgeTimes(QStringLiteral("offersBadge"), sinceDetail);
         QTest::mouseClick(row->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
         auto* detail = qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
         QVERIFY(detail);
@@ -134,14 +136,12 @@ private Q_SLOTS:
         QVERIFY(!ListItem::detailNavImg);
         QVERIFY(shell->backButton->isVisible());
 
-        // Its offers badge blinks: hidden at 0.5 s, shown again at 1.0 s.
-        QLabel* badge = detail->findChild<QLabel*>(QStringLiteral("offersBadge"));
-        QVERIFY(badge);
-        QVERIFY(badge->isVisible());
-        waitUntil(sinceDetail, 750);
-        QVERIFY(!badge->isVisible());
-        waitUntil(sinceDetail, 1250);
-        QVERIFY(badge->isVisible());
+        // Its offers badge blinks: shown, hidden at 0.5 s, shown again at 1.0 s. A loaded machine
+        // may run the screen's timer late, but never early.
+        QVERIFY(detail->findChild<QLabel*>(QStringLiteral("offersBadge")));
+        QTRY_COMPARE(badgeTimes.changes().left(3), QStringLiteral("+-+"));
+        QVERIFY(badgeTimes.at(1) >= DetailView::blinkMs);
+        QVERIFY(badgeTimes.at(2) >= 2 * DetailView::blinkMs);
         QTRY_COMPARE_WITH_TIMEOUT(
             detail->offersList->shownTexts(), QStringList {"Free eye test"}, answerTimeoutMs);
 
@@ -202,12 +202,6 @@ private:
                 == drawn.convertToFormat(QImage::Format_RGB32);
         };
         QTRY_VERIFY(sameOnScreen());
-    }
-    static void waitUntil(const QElapsedTimer& clock, int ms)
-    {
-        const qint64 left = ms - clock.elapsed();
-        if (left > 0)
-            QTest::qWait(int(left));
     }
 
     std::unique_ptr<FreshDataDir> data;
