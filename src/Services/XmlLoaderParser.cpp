@@ -3,14 +3,17 @@
 #include "Models/StoreClass.h"
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
+#include "Services/RecordQueue.h"
 #include "Services/XmlEntrySplitter.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <pugixml.hpp>
+#include <thread>
 
 namespace {
 
@@ -22,15 +25,58 @@ const char* const entryName = "hospital";
 const char* const textGlue = " ";
 const char* const numberGlue = "";
 
+// The elements of an entry that the import reads, each the first of its name, found in one
+// pass over the entry's children instead of one search per element.
+struct EntryElements
+{
+    pugi::xml_node id;
+    pugi::xml_node name;
+    pugi::xml_node address;
+    pugi::xml_node website;
+    pugi::xml_node phone;
+    pugi::xml_node image;
+    pugi::xml_node latitude;
+    pugi::xml_node longitude;
+    pugi::xml_node rating;
+    pugi::xml_node dept;
+
+    explicit EntryElements(const pugi::xml_node& entry)
+    {
+        static constexpr std::pair<const char*, pugi::xml_node EntryElements::*> read[] = {
+            {"id", &EntryElements::id},
+            {"name", &EntryElements::name},
+            {"address", &EntryElements::address},
+            {"website", &EntryElements::website},
+            {"phone", &EntryElements::phone},
+            {"image", &EntryElements::image},
+            {"latitude", &EntryElements::latitude},
+            {"longitude", &EntryElements::longitude},
+            {"rating", &EntryElements::rating},
+            {"dept", &EntryElements::dept},
+        };
+        for (const pugi::xml_node& child : entry.children()) {
+            const char* const childName = child.name();
+            for (const auto& [elementName, element] : read) {
+                // The first letter rules out nearly every other name before a full compare.
+                if (childName[0] == elementName[0] && !(this->*element)
+                    && std::strcmp(childName, elementName) == 0) {
+                    this->*element = child;
+                    break;
+                }
+            }
+        }
+    }
+};
+
 // The element's text: its text pieces, each trimmed by the parser, joined across the comments
 // and processing instructions the parser skipped between them. A single piece is not copied:
 // the document outlives every use.
-QByteArray rawText(const pugi::xml_node& entry, const char* element, const char* glue)
+QByteArray rawText(const pugi::xml_node& element, const char* glue)
 {
     const char* first = "";
     QByteArray joined;
     int pieces = 0;
-    for (const pugi::xml_node& child : entry.child(element).children()) {
+    for (const pugi::xml_node& child : element.children()) {
         if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata)
             continue;
         if (pieces == 0) {
@@ -46,16 +92,16 @@ QByteArray rawText(const pugi::xml_node& entry, const char* element, const char*
     return pieces > 1 ? joined : QByteArray::fromRawData(first, qstrlen(first));
 }
 
-QString text(const pugi::xml_node& entry, const char* element)
+QString text(const pugi::xml_node& element)
 {
-    return QString::fromUtf8(rawText(entry, element, textGlue));
+    return QString::fromUtf8(rawText(element, textGlue));
 }
 
 // Decimal, so "0801" is 801 and not octal; a fraction is cut off; no number at all gives 0;
 // no value for a number beyond 64 bits.
-std::optional<qint64> wholeNumber(const pugi::xml_node& entry, const char* element)
+std::optional<qint64> wholeNumber(const pugi::xml_node& element)
 {
-    const QByteArray digits = rawText(entry, element, numberGlue);
+    const QByteArray digits = rawText(element, numberGlue);
     bool ok = false;
     const qint64 whole = digits.toLongLong(&ok, 10);
     if (ok)
@@ -68,83 +114,136 @@ std::optional<qint64> wholeNumber(const pugi::xml_node& entry, const char* eleme
     return static_cast<qint64>(real);
 }
 
-double realNumber(const pugi::xml_node& entry, const char* element)
+double realNumber(const pugi::xml_node& element)
 {
     bool ok = false;
-    const double real = rawText(entry, element, numberGlue).toDouble(&ok);
+    const double real = rawText(element, numberGlue).toDouble(&ok);
     return ok && std::isfinite(real) ? real : 0;
 }
 
 // The facility elements are not read: every hospital of the directory offers all four.
 StoreClass record(const pugi::xml_node& entry, int position)
 {
-    const std::optional<qint64> id = wholeNumber(entry, "id");
+    const EntryElements element(entry);
+    const std::optional<qint64> id = wholeNumber(element.id);
     // As 0 it would clash with the real id 0.
     if (!id) {
         throw XmlLoaderParser::DirectoryError(XmlLoaderParser::DirectoryError::Cause::Invalid,
             QStringLiteral("Hospital %1 of the directory (\"%2\") has the id %3, which does not "
                            "fit in 64 bits")
                 .arg(position)
-                .arg(text(entry, "name"), QString::fromUtf8(rawText(entry, "id", numberGlue))));
+                .arg(text(element.name), QString::fromUtf8(rawText(element.id, numberGlue))));
     }
-    return StoreClass(*id, text(entry, "name"), text(entry, "address"), text(entry, "website"),
-        wholeNumber(entry, "phone").value_or(0), text(entry, "image"),
-        realNumber(entry, "latitude"), realNumber(entry, "longitude"), true, true, true, true,
-        wholeNumber(entry, "rating").value_or(0), text(entry, "dept"));
+    return StoreClass(*id, text(element.name), text(element.address), text(element.website),
+        wholeNumber(element.phone).value_or(0), text(element.image), realNumber(element.latitude),
+        realNumber(element.longitude), true, true, true, true,
+        wholeNumber(element.rating).value_or(0), text(element.dept));
 }
 
-} // namespace
+// Records go to the storing thread in batches of this many.
+constexpr std::size_t batchSize = 256;
 
-void XmlLoaderParser::processXML(QByteArray loaded)
+XmlLoaderParser::DirectoryError invalidXml(const char* description, qsizetype offset)
 {
-    // Each entry is parsed on its own, in place: the text is held once and only one entry's
-    // tree exists at a time. pugixml keeps an `&` that starts no complete reference as a
-    // literal; the dept texts of the directory rely on it.
-    char* const text = loaded.data();
-    const auto invalid = [](const char* description, qsizetype offset) {
-        return DirectoryError(DirectoryError::Cause::Invalid,
-            QStringLiteral("The hospital directory is not valid XML: %1 at byte %2")
-                .arg(QString::fromUtf8(description))
-                .arg(offset));
-    };
-    try {
-        XmlEntrySplitter splitter(loaded);
-        if (splitter.rootName() != rootName) {
-            throw DirectoryError(DirectoryError::Cause::Invalid,
-                QStringLiteral("The hospital directory has the root element <%1> instead of <%2>")
-                    .arg(QString::fromUtf8(splitter.rootName().toByteArray()),
-                        QString::fromUtf8(rootName)));
-        }
+    return XmlLoaderParser::DirectoryError(XmlLoaderParser::DirectoryError::Cause::Invalid,
+        QStringLiteral("The hospital directory is not valid XML: %1 at byte %2")
+            .arg(QString::fromUtf8(description))
+            .arg(offset));
+}
 
-        DataBase db;
-        int position = 0;
-        pugi::xml_document document;
-        for (QByteArrayView child = splitter.nextChild(); !child.isEmpty();
-             child = splitter.nextChild()) {
-            const qsizetype offset = child.data() - text;
-            const pugi::xml_parse_result parsed
-                = document.load_buffer_inplace(text + offset, size_t(child.size()),
-                    pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
-            if (!parsed)
-                throw invalid(parsed.description(), offset + parsed.offset);
-            const pugi::xml_node entry = document.document_element();
-            if (qstrcmp(entry.name(), entryName) != 0)
-                continue;
-            ++position;
-            const StoreClass hospital = record(entry, position);
+// Each entry is parsed on its own, in place: the text is held once and only one entry's tree
+// exists at a time. pugixml keeps an `&` that starts no complete reference as a literal; the
+// dept texts of the directory rely on it. Ends early when the storing side stops.
+void parseEntries(XmlEntrySplitter& splitter, char* text, RecordQueue& queue)
+{
+    int position = 0;
+    pugi::xml_document document;
+    RecordQueue::Batch batch;
+    for (QByteArrayView child = splitter.nextChild(); !child.isEmpty();
+         child = splitter.nextChild()) {
+        const qsizetype offset = child.data() - text;
+        const pugi::xml_parse_result parsed
+            = document.load_buffer_inplace(text + offset, size_t(child.size()),
+                pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
+        if (!parsed)
+            throw invalidXml(parsed.description(), offset + parsed.offset);
+        const pugi::xml_node entry = document.document_element();
+        if (qstrcmp(entry.name(), entryName) != 0)
+            continue;
+        ++position;
+        batch.emplace_back(position, record(entry, position));
+        if (batch.size() == batchSize) {
+            if (!queue.push(std::move(batch)))
+                return;
+            batch = {};
+        }
+    }
+    if (!batch.empty())
+        queue.push(std::move(batch));
+}
+
+void storeEntries(RecordQueue& queue)
+{
+    DataBase db;
+    while (std::optional<RecordQueue::Batch> batch = queue.pop()) {
+        for (const auto& [position, hospital] : *batch) {
             try {
                 db.insertTable(1, hospital);
             } catch (const DataBaseError& error) {
                 if (error.cause() != DataBaseError::Cause::Constraint)
                     throw;
-                throw DirectoryError(DirectoryError::Cause::RepeatedId,
+                throw XmlLoaderParser::DirectoryError(
+                    XmlLoaderParser::DirectoryError::Cause::RepeatedId,
                     QStringLiteral("Hospital %1 of the directory (id %2) repeats an id: %3")
                         .arg(position)
                         .arg(hospital.getHosId())
                         .arg(QString::fromStdString(error.what())));
             }
         }
-    } catch (const XmlEntrySplitter::Malformed& error) {
-        throw invalid(error.what(), error.offset);
+        queue.giveBack(std::move(*batch));
     }
+}
+
+} // namespace
+
+void XmlLoaderParser::processXML(QByteArray loaded)
+{
+    char* const text = loaded.data();
+    std::optional<XmlEntrySplitter> splitter;
+    try {
+        splitter.emplace(loaded);
+    } catch (const XmlEntrySplitter::Malformed& error) {
+        throw invalidXml(error.what(), error.offset);
+    }
+    if (splitter->rootName() != rootName) {
+        throw DirectoryError(DirectoryError::Cause::Invalid,
+            QStringLiteral("The hospital directory has the root element <%1> instead of <%2>")
+                .arg(QString::fromUtf8(splitter->rootName().toByteArray()),
+                    QString::fromUtf8(rootName)));
+    }
+
+    // Parsing and storing overlap: the file is parsed on a thread of its own while this one,
+    // which holds the connection, inserts the entries in document order. A failure is
+    // reported where a plain loop would meet it: after the entries before it are stored.
+    RecordQueue queue;
+    std::thread parser([&queue, &splitter, text] {
+        try {
+            parseEntries(*splitter, text, queue);
+            queue.finish();
+        } catch (const XmlEntrySplitter::Malformed& error) {
+            queue.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
+        } catch (...) {
+            queue.finish(std::current_exception());
+        }
+    });
+    try {
+        storeEntries(queue);
+    } catch (...) {
+        queue.stop();
+        parser.join();
+        throw;
+    }
+    parser.join();
+    if (const std::exception_ptr failure = queue.failure())
+        std::rethrow_exception(failure);
 }
