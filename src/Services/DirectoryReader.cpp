@@ -71,6 +71,7 @@ struct Part
 {
     qint64 low = 0;
     qint64 high = 0;
+    // Its first row's index over all parts, in rowid order.
     qsizetype first = 0;
     qsizetype rows = 0;
     NameOrder names;
@@ -94,46 +95,78 @@ std::vector<Part> partsOf(qint64 low, qint64 high, int count)
     }
 }
 
-void readPart(const QString& path, Part& part, HospitalEntry* room, TextPool& departments)
+// Runs work for each part, each on a thread of its own but the first, which runs on this one.
+template<class Work> void onEveryPart(std::vector<Part>& parts, const Work& work)
+{
+    std::vector<std::thread> helpers;
+    for (std::size_t index = 1; index < parts.size(); ++index)
+        helpers.emplace_back([&work, &part = parts[index]] { work(part); });
+    work(parts.front());
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+bool everyPartRead(const std::vector<Part>& parts)
+{
+    return std::all_of(parts.cbegin(), parts.cend(), [](const Part& part) { return part.read; });
+}
+
+QString partQuery(const char* columns)
+{
+    return QStringLiteral(
+        "SELECT %1 FROM storeList WHERE rowid BETWEEN :low AND :high ORDER BY rowid")
+        .arg(QLatin1String(columns));
+}
+
+void bindPart(SqliteStatement& select, const Part& part)
+{
+    select.bind(select.parameter(":low"), part.low);
+    select.bind(select.parameter(":high"), part.high);
+}
+
+// A part's names in rowid order, then sorted.
+void readNames(const QString& path, Part& part)
 {
     try {
-        Connection connection(path);
+        const Connection connection(path);
         if (!connection.isOpen())
             return;
-        SqliteStatement select(connection.handle(),
-            QStringLiteral("SELECT * FROM storeList WHERE rowid BETWEEN :low AND :high "
-                           "ORDER BY rowid"));
-        select.bind(select.parameter(":low"), part.low);
-        select.bind(select.parameter(":high"), part.high);
-        part.read = select.entriesInto(room, part.rows, part.names, departments) == part.rows
-            && part.names.size() == part.rows && part.names.sortable();
+        SqliteStatement select(connection.handle(), partQuery("name"));
+        bindPart(select, part);
+        part.rows = select.namesInto(part.names);
+        part.read = part.names.sortable();
+        if (part.read)
+            part.names.sort();
     } catch (const DataBaseError&) {
         part.read = false;
     }
 }
 
-// Puts rows into order: row order[i] goes to place i.
-void arrange(QList<HospitalEntry>& rows, const std::vector<qsizetype>& order)
+// A part's rows, each straight into its place in name order.
+void readRows(const QString& path, Part& part, HospitalEntry* room,
+    const std::vector<qsizetype>& placeOf, TextPool& departments)
 {
-    std::vector<bool> placed(order.size());
-    HospitalEntry* const row = rows.data();
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (placed[start])
-            continue;
-        HospitalEntry first = std::move(row[start]);
-        std::size_t place = start;
-        while (std::size_t(order[place]) != start) {
-            row[place] = std::move(row[order[place]]);
-            placed[place] = true;
-            place = std::size_t(order[place]);
-        }
-        row[place] = std::move(first);
-        placed[place] = true;
+    part.read = false;
+    try {
+        const Connection connection(path);
+        if (!connection.isOpen())
+            return;
+        const auto place = [&part, room, &placeOf](qsizetype row) -> HospitalEntry* {
+            return row < part.rows ? room + placeOf[std::size_t(part.first + row)] : nullptr;
+        };
+        SqliteStatement select(connection.handle(), partQuery("*"));
+        bindPart(select, part);
+        part.read = select.entriesInto(place, departments) == part.rows;
+    } catch (const DataBaseError&) {
+        part.read = false;
     }
 }
 
-// The whole directory by name, read in stretches of rowids on several threads at once and
-// sorted here; nothing when that cannot be done, and the caller reads with one statement.
+// The whole directory by name, read in stretches of rowids on several threads at once: first
+// the names, sorted here as SQLite sorts them, then every row straight into its place. Nothing
+// when that cannot be done, and the caller reads with one statement. Nothing writes the file
+// meanwhile: the data directory's lock keeps other copies of the app out, and this one writes
+// only after taking the read.
 std::optional<QList<HospitalEntry>> readInParts(const Connection& connection, const QString& path)
 {
     const int threads = std::min(mostParts, QThread::idealThreadCount());
@@ -143,44 +176,35 @@ std::optional<QList<HospitalEntry>> readInParts(const Connection& connection, co
     if (threads < 2 || bounds.size() != 3 || bounds[0] < rowsWorthParts)
         return std::nullopt;
     std::vector<Part> parts = partsOf(bounds[1], bounds[2], threads);
-    SqliteStatement count(connection.handle(),
-        QStringLiteral("SELECT count(*) FROM storeList WHERE rowid BETWEEN :low AND :high"));
-    qsizetype total = 0;
-    for (Part& part : parts) {
-        count.bind(count.parameter(":low"), part.low);
-        count.bind(count.parameter(":high"), part.high);
-        part.first = total;
-        part.rows = count.numbers().at(0);
-        total += part.rows;
-    }
-    if (total != bounds[0])
+    onEveryPart(parts, [&path](Part& part) { readNames(path, part); });
+    if (!everyPartRead(parts))
         return std::nullopt;
+
+    qsizetype total = 0;
+    std::vector<NameOrder> names;
+    for (Part& part : parts) {
+        part.first = total;
+        total += part.rows;
+        names.push_back(std::move(part.names));
+    }
+    std::vector<qsizetype> placeOf(static_cast<std::size_t>(total));
+    {
+        const std::vector<qsizetype> order = NameOrder::merged(names);
+        names.clear();
+        for (std::size_t place = 0; place < order.size(); ++place)
+            placeOf[std::size_t(order[place])] = qsizetype(place);
+    }
 
     // Sized once, so that the list never holds spare room.
     QList<HospitalEntry> entries(total);
     HospitalEntry* const room = entries.data();
     TextPool departments;
-    std::vector<std::thread> helpers;
-    for (std::size_t index = 1; index < parts.size(); ++index) {
-        helpers.emplace_back([&path, &part = parts[index], room, &departments] {
-            readPart(path, part, room + part.first, departments);
-        });
-    }
-    readPart(path, parts.front(), room + parts.front().first, departments);
-    for (std::thread& helper : helpers)
-        helper.join();
-    if (!std::all_of(parts.cbegin(), parts.cend(), [](const Part& part) { return part.read; }))
+    onEveryPart(parts, [&](Part& part) { readRows(path, part, room, placeOf, departments); });
+    if (!everyPartRead(parts))
         return std::nullopt;
-
-    std::vector<NameOrder> names;
-    for (Part& part : parts)
-        names.push_back(std::move(part.names));
-    const std::vector<qsizetype> order = NameOrder::order(names);
-    names.clear();
-    arrange(entries, order);
 #if defined(__GLIBC__)
-    // The threads' scratch memory (page caches, the pool, the name keys) goes back to the
-    // system now, before the list screen builds on the entries.
+    // The threads' scratch memory (page caches, the pool, the names) goes back to the system
+    // now, before the list screen builds on the entries.
     malloc_trim(0);
 #endif
     return entries;

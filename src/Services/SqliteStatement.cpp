@@ -192,20 +192,32 @@ QList<HospitalEntry> SqliteStatement::entries()
 {
     QList<HospitalEntry> rows;
     TextPool departments;
-    readRows([&rows] { return &rows.emplace_back(); }, nullptr, departments);
+    readRows([&rows] { return &rows.emplace_back(); }, departments);
     return rows;
 }
 
 qsizetype SqliteStatement::entriesInto(
-    HospitalEntry* room, qsizetype roomSize, NameOrder& names, TextPool& departments)
+    const std::function<HospitalEntry*(qsizetype row)>& place, TextPool& departments)
 {
     qsizetype read = 0;
-    readRows(
-        [&]() -> HospitalEntry* {
-            ++read;
-            return read <= roomSize ? room + read - 1 : nullptr;
-        },
-        &names, departments);
+    readRows([&place, &read] { return place(read++); }, departments);
+    return read;
+}
+
+qsizetype SqliteStatement::namesInto(NameOrder& names)
+{
+    qsizetype read = 0;
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        // The type as stored, before reading it as text converts it.
+        const int type = sqlite3_column_type(statement, 0);
+        names.add(type, reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+            sqlite3_column_bytes(statement, 0));
+        ++read;
+    }
+    if (code != SQLITE_DONE)
+        fail(code);
+    sqlite3_reset(statement);
     return read;
 }
 
@@ -223,8 +235,7 @@ std::vector<qint64> SqliteStatement::numbers()
     return row;
 }
 
-void SqliteStatement::readRows(
-    const std::function<HospitalEntry*()>& next, NameOrder* names, TextPool& departments)
+void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, TextPool& departments)
 {
     const int columns = sqlite3_column_count(statement);
     QList<Field> fields;
@@ -262,13 +273,6 @@ void SqliteStatement::readRows(
                 entry.id = sqlite3_column_int64(statement, column);
                 break;
             case Field::name:
-                if (names) {
-                    // The type as stored, before reading it as text converts it.
-                    const int type = sqlite3_column_type(statement, column);
-                    names->add(type,
-                        reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                        sqlite3_column_bytes(statement, column));
-                }
                 entry.name = text(column, Field::name);
                 break;
             case Field::address:

@@ -38,18 +38,20 @@ public:
     // Runs a query and reads its rows as hospital entries, each column into the field of its
     // name; fields without a column keep their defaults.
     QList<HospitalEntry> entries();
-    // The same into room, one row after another, giving the number of rows the query returned;
-    // rows beyond roomSize are counted, not read. names learns each row's name; departments
+    // The same into the entry place gives for each row (counted from 0), giving the number of
+    // rows the query returned; a row place has no entry for is counted, not read. departments
     // may be shared with the readers of other parts of one result.
     qsizetype entriesInto(
-        HospitalEntry* room, qsizetype roomSize, NameOrder& names, TextPool& departments);
+        const std::function<HospitalEntry*(qsizetype row)>& place, TextPool& departments);
+    // Runs a query whose first column is a name and tells names each row's name; gives the
+    // number of rows.
+    qsizetype namesInto(NameOrder& names);
     // Runs a query and gives its first row as numbers; nothing when it returns no row.
     std::vector<qint64> numbers();
 
 private:
     // Reads every row into the entry next() gives, skipping a row when it gives none.
-    void readRows(
-        const std::function<HospitalEntry*()>& next, NameOrder* names, TextPool& departments);
+    void readRows(const std::function<HospitalEntry*()>& next, TextPool& departments);
     [[noreturn]] void fail(int code);
     // A number bound where a text was: that text is no longer bound.
     void forget(int position);
