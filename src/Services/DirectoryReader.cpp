@@ -22,8 +22,10 @@
 
 namespace {
 
-// Below this many rows one statement is as quick as several parts.
-constexpr qint64 rowsWorthParts = 8192;
+// Below this many rows one statement is as quick as several parts. The span of the ids stands
+// in for the count, which would cost a scan of its own: a directory never holds more rows than
+// its ids span.
+constexpr quint64 rowsWorthParts = 8192;
 constexpr int mostParts = 4;
 
 // A read-only connection of its own, made, used and removed on the thread that made it.
@@ -170,12 +172,13 @@ void readRows(const QString& path, Part& part, HospitalEntry* room,
 std::optional<QList<HospitalEntry>> readInParts(const Connection& connection, const QString& path)
 {
     const int threads = std::min(mostParts, QThread::idealThreadCount());
-    const std::vector<qint64> bounds = SqliteStatement(connection.handle(),
-        QStringLiteral("SELECT count(*), min(rowid), max(rowid) FROM storeList"))
+    const std::vector<qint64> bounds = SqliteStatement(
+        connection.handle(), QStringLiteral("SELECT min(rowid), max(rowid) FROM storeList"))
                                            .numbers();
-    if (threads < 2 || bounds.size() != 3 || bounds[0] < rowsWorthParts)
+    if (threads < 2 || bounds.size() != 2
+        || quint64(bounds[1]) - quint64(bounds[0]) < rowsWorthParts - 1)
         return std::nullopt;
-    std::vector<Part> parts = partsOf(bounds[1], bounds[2], threads);
+    std::vector<Part> parts = partsOf(bounds[0], bounds[1], threads);
     onEveryPart(parts, [&path](Part& part) { readNames(path, part); });
     if (!everyPartRead(parts))
         return std::nullopt;
