@@ -43,6 +43,6 @@ void registerBenchmarks()
 {
     addFigure("readback", "read back all, by name", readOurs, readBaseline,
         [](benchmark::internal::Benchmark* b) {
-            b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3);
+            b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
         });
 }
