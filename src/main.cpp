@@ -71,15 +71,18 @@ int main(int argc, char** argv)
     Vantel shell(sensor.get(), settings.directoryFile);
     shell.setTileUrl(
         settings.tileUrl.isEmpty() ? QString::fromUtf8(BuildSettings::tileUrl) : settings.tileUrl);
+    // The tour's screenshots keep one size, whatever screen it runs on.
+    const QSize units = settings.window.value_or(ScreenFit::windowUnits);
     if (!settings.tourDir.isEmpty()) {
-        // The tour's screenshots keep one size, whatever screen it runs on.
-        shell.resize(Density::px(ScreenFit::windowUnits.width()),
-            Density::px(ScreenFit::windowUnits.height()));
+        shell.resize(Density::px(units.width()), Density::px(units.height()));
         Tour tour(shell, settings.tourDir);
         tour.start();
         return QApplication::exec();
     }
-    ScreenFit::fit(shell);
+    if (settings.window)
+        shell.resize(Density::px(units.width()), Density::px(units.height()));
+    else
+        ScreenFit::fit(shell);
     shell.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,13 +22,15 @@ QProcessEnvironment offscreen()
 }
 
 // Runs the app through its screen tour, which ends once the hospital list is built.
-int runTour(const QString& dataDir, const QString& tourDir, QByteArray* output = nullptr)
+int runTour(const QString& dataDir, const QString& tourDir, QByteArray* output = nullptr,
+    const QStringList& options = {})
 {
     QProcess app;
     app.setProcessEnvironment(offscreen());
     app.start(QStringLiteral(VANTEL_APP),
-        {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
-            QStringLiteral("none"), QStringLiteral("--tour"), tourDir});
+        QStringList {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
+            QStringLiteral("none"), QStringLiteral("--tour"), tourDir}
+            + options);
     if (!app.waitForFinished(runTimeoutMs))
         return -1;
     if (output)
@@ -72,6 +75,28 @@ private Q_SLOTS:
         const QString listShot = dir.filePath(QStringLiteral("tour/list.png"));
         QVERIFY(QFile::exists(listShot));
         QVERIFY(output.contains(listShot.toUtf8()));
+    }
+
+    void tourShotsTakeTheWindowSize_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QSize>("shotSize");
+        QTest::newRow("a desktop window by default") << QStringList {} << QSize(1280, 800);
+        QTest::newRow("a 320 dpi phone held upright")
+            << QStringList {"--window", "360x640", "--density", "320"} << QSize(720, 1280);
+    }
+    void tourShotsTakeTheWindowSize()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QSize, shotSize);
+        QTemporaryDir dir;
+        QCOMPARE(runTour(dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("tour")),
+                     nullptr, options),
+            0);
+        for (const char* screen : {"list", "detail", "settings", "alert"}) {
+            const QImage shot(dir.filePath(QStringLiteral("tour/%1.png").arg(screen)));
+            QCOMPARE(shot.size(), shotSize);
+        }
     }
 
     void killedAtAnyMomentLeavesARecoverableDatabase_data()

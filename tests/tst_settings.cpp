@@ -31,6 +31,11 @@ QString valueOf(const Settings& settings, const QString& field)
         return settings.tileUrl;
     if (field == QLatin1String("density"))
         return settings.density ? QString::number(*settings.density) : QStringLiteral("unset");
+    if (field == QLatin1String("window")) {
+        return settings.window
+            ? QStringLiteral("%1x%2").arg(settings.window->width()).arg(settings.window->height())
+            : QStringLiteral("unset");
+    }
     if (field == QLatin1String("tourDir"))
         return settings.tourDir;
     if (field == QLatin1String("directoryFile"))
@@ -70,6 +75,8 @@ void TestSettings::defaultsWithoutOptions_data()
                                                        << "";
     QTest::newRow("the screen's own density is used") << "density"
                                                       << "unset";
+    QTest::newRow("the screen decides the window's size") << "window"
+                                                          << "unset";
     QTest::newRow("no tour is taken") << "tourDir"
                                       << "";
     QTest::newRow("the shipped directory is imported") << "directoryFile"
@@ -134,6 +141,15 @@ void TestSettings::optionSetsItsSetting_data()
     QTest::newRow("VANTEL_DENSITY")
         << QStringList {} << QStringList {"VANTEL_DENSITY=320"} << "density"
         << "320";
+    QTest::newRow("--window WIDTHxHEIGHT")
+        << QStringList {"--window", "360x640"} << QStringList {} << "window"
+        << "360x640";
+    QTest::newRow("--window=WIDTHxHEIGHT")
+        << QStringList {"--window=1600x2560"} << QStringList {} << "window"
+        << "1600x2560";
+    QTest::newRow("VANTEL_WINDOW")
+        << QStringList {} << QStringList {"VANTEL_WINDOW=320x568"} << "window"
+        << "320x568";
     QTest::newRow("--tour DIR") << QStringList {"--tour", "shots"} << QStringList {} << "tourDir"
                                 << "shots";
     QTest::newRow("--tour=DIR") << QStringList {"--tour=shots"} << QStringList {} << "tourDir"
@@ -214,6 +230,18 @@ void TestSettings::badOptionIsRefused_data()
         << QStringList {"--density", "-160"} << QStringList {} << "-160";
     QTest::newRow("an infinite density")
         << QStringList {"--density", "inf"} << QStringList {} << "inf";
+    QTest::newRow("a window without its height")
+        << QStringList {"--window", "360"} << QStringList {} << "\"360\"";
+    QTest::newRow("a window of no width")
+        << QStringList {"--window=0x640"} << QStringList {} << "\"0x640\"";
+    QTest::newRow("a window with a negative side")
+        << QStringList {"--window", "360x-640"} << QStringList {} << "\"360x-640\"";
+    QTest::newRow("a window with blanks")
+        << QStringList {"--window", "360 x 640"} << QStringList {} << "\"360 x 640\"";
+    QTest::newRow("a window larger than any screen")
+        << QStringList {"--window", "360x9000"} << QStringList {} << "\"360x9000\"";
+    QTest::newRow("a bad window in the environment names its variable")
+        << QStringList {} << QStringList {"VANTEL_WINDOW=big"} << "VANTEL_WINDOW";
     QTest::newRow("a position source nobody offers")
         << QStringList {"--position-source", "gps"} << QStringList {} << "nmea:FILE";
     QTest::newRow("a replay without a file")
@@ -243,8 +271,9 @@ void TestSettings::usageNamesEveryOption()
 {
     const QString usage = Settings::usage();
     const QStringList names = {"--data-dir", "--position-source", "--tile-url", "--density",
-        "--tour", "--directory", "VANTEL_DATA_DIR", "VANTEL_POSITION_SOURCE", "VANTEL_TILE_URL",
-        "VANTEL_DENSITY", "VANTEL_TOUR", "VANTEL_DIRECTORY", "--help", "--version"};
+        "--window", "--tour", "--directory", "VANTEL_DATA_DIR", "VANTEL_POSITION_SOURCE",
+        "VANTEL_TILE_URL", "VANTEL_DENSITY", "VANTEL_WINDOW", "VANTEL_TOUR", "VANTEL_DIRECTORY",
+        "--help", "--version"};
     for (const QString& name : names)
         QVERIFY2(usage.contains(name), qPrintable(name));
 }

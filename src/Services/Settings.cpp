@@ -3,6 +3,7 @@
 #include "Platform/LocationSensor.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <cmath>
 #include <stdexcept>
 
@@ -31,6 +32,25 @@ void setDensity(Settings& settings, const QString& value, const QString& origin)
     settings.density = dpi;
 }
 
+// The largest side a window may ask for, in layout units: far beyond any screen, and small
+// enough that the pixels of a tour's screenshot stay countable.
+constexpr int largestWindowSide = 8192;
+
+void setWindow(Settings& settings, const QString& value, const QString& origin)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{1,5})x([0-9]{1,5})$"));
+    const QRegularExpressionMatch match = form.match(value);
+    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+    if (width < 1 || height < 1 || width > largestWindowSide || height > largestWindowSide)
+        fail(QStringLiteral("%1 needs WIDTHxHEIGHT in layout units from 1 to %2, such as "
+                            "360x640, not \"%3\"")
+                 .arg(origin)
+                 .arg(largestWindowSide)
+                 .arg(value));
+    settings.window = QSize(width, height);
+}
+
 struct Option
 {
     QString name;
@@ -52,6 +72,8 @@ const Option options[] = {
         [](Settings& settings, const QString& value, const QString&) { settings.tileUrl = value; }},
     {QStringLiteral("density"), QStringLiteral("VANTEL_DENSITY"), QStringLiteral("DPI"),
         QStringLiteral("screen density to lay out for, in dots per inch"), setDensity},
+    {QStringLiteral("window"), QStringLiteral("VANTEL_WINDOW"), QStringLiteral("WIDTHxHEIGHT"),
+        QStringLiteral("open the window (and the tour) at this size in layout units"), setWindow},
     {QStringLiteral("tour"), QStringLiteral("VANTEL_TOUR"), QStringLiteral("DIR"),
         QStringLiteral("show every screen offscreen, one screenshot each into DIR"),
         [](Settings& settings, const QString& value, const QString&) { settings.tourDir = value; }},
@@ -67,8 +89,8 @@ const QString versionName = QStringLiteral("version");
 
 const QString environmentNote = QStringLiteral(
     "Each option may also be written --option=value, or set in the environment as\n"
-    "VANTEL_DATA_DIR, VANTEL_POSITION_SOURCE, VANTEL_TILE_URL, VANTEL_DENSITY, VANTEL_TOUR\n"
-    "and VANTEL_DIRECTORY; the command line wins.");
+    "VANTEL_DATA_DIR, VANTEL_POSITION_SOURCE, VANTEL_TILE_URL, VANTEL_DENSITY, VANTEL_WINDOW,\n"
+    "VANTEL_TOUR and VANTEL_DIRECTORY; the command line wins.");
 
 // Help and version options of our own: Qt's would add --help-all, which lists Qt's internal
 // options, and -v.

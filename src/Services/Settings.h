@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,6 +14,8 @@ struct Settings
     QString tileUrl; // --tile-url, VANTEL_TILE_URL
     std::optional<double> density; // --density, VANTEL_DENSITY
     QString tourDir; // --tour, VANTEL_TOUR
+    // The window's size in layout units; the screen decides when unset.
+    std::optional<QSize> window; // --window, VANTEL_WINDOW
     QString directoryFile = QStringLiteral(":/Assets/data.xml"); // --directory, VANTEL_DIRECTORY
     // --help and --version ask for their text instead of a run.
     bool helpAsked = false;
