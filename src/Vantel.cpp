@@ -3,8 +3,10 @@
 #include "Platform/AlertPopup.h"
 #include "Platform/BackKeys.h"
 #include "Platform/Density.h"
+#include "Platform/ModalPanel.h"
 #include "Platform/NavigationBar.h"
 #include "Platform/PlatformId.h"
+#include "Platform/Stacking.h"
 #include "Platform/View.h"
 #include "Platform/ViewNavigator.h"
 #include "Views/FavView.h"
@@ -200,8 +202,20 @@ void Vantel::backButton_clickHandler()
 
 bool Vantel::goBack()
 {
-    if (AlertPopup* alert = AlertPopup::openOver(this)) {
-        alert->closeTitleWindow();
+    QList<QWidget*> open;
+    for (AlertPopup* alert : findChildren<AlertPopup*>()) {
+        if (alert->isVisible())
+            open.append(alert);
+    }
+    for (ModalPanel* panel : findChildren<ModalPanel*>()) {
+        if (panel->isVisible())
+            open.append(panel);
+    }
+    if (QWidget* top = topmostOf(open)) {
+        if (auto* alert = qobject_cast<AlertPopup*>(top))
+            alert->closeTitleWindow();
+        else
+            static_cast<ModalPanel*>(top)->reject();
         return true;
     }
     const int index = selectedIndex();

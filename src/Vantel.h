@@ -45,8 +45,8 @@ public:
     void addBackButton(View* view);
     void removeBackButton(View* view);
     void backButton_clickHandler();
-    // The back keys: close an open alert, else pop the selected tab's top screen. False when
-    // there is nothing to go back from.
+    // The back keys: close the topmost open alert or pop-up, else pop the selected tab's top
+    // screen. False when there is nothing to go back from.
     bool goBack();
 
     QPushButton* backButton = nullptr;

@@ -165,15 +165,35 @@ private Q_SLOTS:
         QCOMPARE(accepted.first().first().toString(), QStringLiteral("apollo clinic"));
     }
 
-    void enterWithNothingHighlightedOnlyCloses()
+    void enterWithNothingHighlighted_data()
     {
+        QTest::addColumn<bool>("picksFirst");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("a free box keeps the typed text") << false << "for"
+                                                         << "";
+        QTest::newRow("a whole-name box takes the first suggestion") << true << "a"
+                                                                     << "Apollo Hospital";
+        QTest::newRow("a whole-name box takes the name the text spells, in its own case")
+            << true << "APOLLO CLINIC"
+            << "apollo clinic";
+    }
+    void enterWithNothingHighlighted()
+    {
+        QFETCH(bool, picksFirst);
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+        box->setEnterPicksFirst(picksFirst);
         QSignalSpy accepted(box, &NameBox::suggestionAccepted);
-        QTest::keyClicks(box, QStringLiteral("for"));
+        QSignalSpy entered(box, &QLineEdit::returnPressed);
+        QTest::keyClicks(box, typed);
         QVERIFY(box->isDropDownOpen());
         QTest::keyClick(box, Qt::Key_Return);
         QVERIFY(!box->isDropDownOpen());
-        QCOMPARE(box->text(), QStringLiteral("for"));
-        QCOMPARE(accepted.size(), 0);
+        QCOMPARE(box->text(), taken.isEmpty() ? typed : taken);
+        QCOMPARE(accepted.size(), taken.isEmpty() ? 0 : 1);
+        // Enter then does what Enter does in the box: the screen's search.
+        QCOMPARE(entered.size(), 1);
     }
 
     void aTapOnASuggestionAcceptsIt()

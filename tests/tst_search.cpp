@@ -89,9 +89,10 @@ private Q_SLOTS:
             closeAlert();
             QCOMPARE(openAlertMessage(*search), QString());
         }
-        // The text and the earlier results stay.
+        // The text stays; the earlier results are not left to pass for this search's.
         QCOMPARE(search->ac1->text(), QStringLiteral("zzz"));
-        QCOMPARE(shownNames(search), earlier);
+        QCOMPARE(search->list->count(), 0);
+        QCOMPARE(shownNames(search), QStringList());
     }
 
     void resultsAndTextSurviveADetailScreen()

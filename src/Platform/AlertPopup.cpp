@@ -91,6 +91,8 @@ void AlertPopup::showMessage(const QString& message)
         setParent(window);
     followWindow();
     qApp->installEventFilter(this);
+    if (isHidden())
+        formerFocus = QApplication::focusWidget();
     show();
     raise();
     okButton->setFocus();
@@ -100,6 +102,10 @@ void AlertPopup::closeTitleWindow()
 {
     qApp->removeEventFilter(this);
     hide();
+    // Typing goes on where it was, in a search box for one.
+    if (formerFocus && formerFocus->isVisible())
+        formerFocus->setFocus();
+    formerFocus.clear();
 }
 
 QString AlertPopup::message() const
@@ -116,10 +122,20 @@ bool AlertPopup::eventFilter(QObject* watched, QEvent* event)
         followWindow();
         return false;
     }
+    if (widget->window() != window())
+        return false;
+    // Return and Enter press Ok wherever the focus is; not the press that brought the alert up,
+    // which may still be on its way to the parents of the box it was typed in.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (!key->isAutoRepeat() && isKeyTarget(watched))
+                okButton->click();
+            return true;
+        }
+    }
     // Modal: input meant for anything else in this window is swallowed while the alert is up.
-    if (isInput(event) && widget->window() == window() && widget != this && !isAncestorOf(widget))
-        return true;
-    return false;
+    return isInput(event) && widget != this && !isAncestorOf(widget);
 }
 
 void AlertPopup::paintEvent(QPaintEvent*)

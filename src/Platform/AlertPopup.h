@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
 class QLabel;
 class QPushButton;
 
-// A modal alert over the whole window: title "Alert!", one message, a button "Ok".
-// Each showing carries only its own message. It goes away with its owner.
+// A modal alert over the whole window: title "Alert!", one message, a button "Ok", which Return
+// and Enter press too. Each showing carries only its own message. Closed, it gives the keyboard
+// focus back where it was. It goes away with its owner.
 class AlertPopup : public QWidget
 {
     Q_OBJECT
@@ -37,4 +39,5 @@ private:
     QFrame* card = nullptr;
     QLabel* text = nullptr;
     QPushButton* okButton = nullptr;
+    QPointer<QWidget> formerFocus;
 };

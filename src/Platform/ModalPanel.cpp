@@ -1,11 +1,13 @@
 #include "Platform/ModalPanel.h"
 
+#include "Platform/BackKeys.h"
 #include "Platform/Density.h"
 #include "Platform/UserInput.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -83,6 +85,12 @@ void ModalPanel::dismiss()
     hide();
 }
 
+void ModalPanel::reject()
+{
+    Q_EMIT rejected();
+    dismiss();
+}
+
 bool ModalPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
@@ -92,8 +100,33 @@ bool ModalPanel::eventFilter(QObject* watched, QEvent* event)
     if (isHidden() || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    return isUserInput(event) && widget->window() == window() && widget != this
-        && !isAncestorOf(widget);
+    if (!isUserInput(event) || widget->window() != window() || widget == this
+        || isAncestorOf(widget))
+        return false;
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (BackKeys::isBackKey(key))
+            return false;
+        if (event->type() == QEvent::KeyPress && isReturn(key) && !key->isAutoRepeat()
+            && isKeyTarget(watched))
+            Q_EMIT accepted();
+    }
+    return true;
+}
+
+void ModalPanel::keyPressEvent(QKeyEvent* event)
+{
+    // Here come the keys that the focused control inside the card left alone.
+    if (isReturn(event) && !event->isAutoRepeat()) {
+        Q_EMIT accepted();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool ModalPanel::isReturn(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 void ModalPanel::paintEvent(QPaintEvent*)

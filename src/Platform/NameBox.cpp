@@ -147,6 +147,16 @@ void NameBox::accept(const QString& name)
     Q_EMIT suggestionAccepted(name);
 }
 
+QString NameBox::pickFor(const QString& typed) const
+{
+    const QStringList shown = names->stringList();
+    if (shown.isEmpty())
+        return typed;
+    const auto named = std::find_if(shown.cbegin(), shown.cend(),
+        [&typed](const QString& name) { return name.compare(typed, Qt::CaseInsensitive) == 0; });
+    return named != shown.cend() ? *named : shown.first();
+}
+
 void NameBox::moveHighlight(int step)
 {
     const int count = names->rowCount();
@@ -195,11 +205,12 @@ void NameBox::keyPressEvent(QKeyEvent* event)
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (const QModelIndex current = popup->currentIndex(); current.isValid()) {
+            if (const QModelIndex current = popup->currentIndex(); current.isValid())
                 accept(current.data().toString());
-                return;
-            }
-            closeDropDown();
+            else if (picksFirst)
+                accept(pickFor(text()));
+            else
+                closeDropDown();
             break;
         default:
             break;

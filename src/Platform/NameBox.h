@@ -25,12 +25,16 @@ public:
     void setDataList(QStringListModel* names);
     QStringListModel* dataList() const { return names; }
 
+    // Enter with no suggestion highlighted takes the first one, or the one the text names: for
+    // a box that only works with a whole name. Either way Enter then goes on to returnPressed.
+    void setEnterPicksFirst(bool picks) { picksFirst = picks; }
+
     bool isDropDownOpen() const;
     // The drop-down, for a look at what it offers; it exists once the box has been typed in.
     QListView* dropDown() const { return popup; }
 
 Q_SIGNALS:
-    // A suggestion was tapped, or Enter was pressed on the highlighted one.
+    // A suggestion was tapped, or Enter picked it.
     void suggestionAccepted(const QString& name);
 
 protected:
@@ -48,6 +52,8 @@ private:
     void closeDropDown();
     void placeDropDown();
     void accept(const QString& name);
+    // The suggestion the text names, whatever its case, else the first one.
+    QString pickFor(const QString& typed) const;
     void moveHighlight(int step);
     bool isInside(const QObject* object) const;
 
@@ -57,4 +63,5 @@ private:
     QStringList allNames;
     QString filterText;
     bool writing = false;
+    bool picksFirst = false;
 };

@@ -1,6 +1,8 @@
 #include "Platform/UserInput.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QWidget>
 
 bool isUserInput(const QEvent* event)
 {
@@ -20,4 +22,10 @@ bool isUserInput(const QEvent* event)
     default:
         return false;
     }
+}
+
+bool isKeyTarget(const QObject* object)
+{
+    const QWidget* focused = QApplication::focusWidget();
+    return object == (focused ? focused : QApplication::activeWindow());
 }

@@ -178,6 +178,7 @@ void UserProfileView::buildPopups()
     connect(MORE_textinput1, &QLineEdit::returnPressed, MORE_textinput2,
         qOverload<>(&QWidget::setFocus));
     connect(MORE_textinput2, &QLineEdit::returnPressed, this, &UserProfileView::okMorePopup);
+    connect(morePopup, &ModalPanel::rejected, this, &UserProfileView::closeMorePopup);
 
     alertWindow = new ModalPanel(alertTitle, group);
     alertWindow->setObjectName(QStringLiteral("formAlert"));
@@ -189,6 +190,9 @@ void UserProfileView::buildPopups()
     auto* alertOk = pictureButton(okImage, QStringLiteral("formAlertOk"), alertWindow);
     alertWindow->body()->addWidget(alertOk, 0, Qt::AlignHCenter);
     connect(alertOk, &TapIcon::tapped, this, &UserProfileView::closeAlertWindow);
+    // Return presses the alert's one button; the back keys close it the same way.
+    connect(alertWindow, &ModalPanel::accepted, this, &UserProfileView::closeAlertWindow);
+    connect(alertWindow, &ModalPanel::rejected, this, &UserProfileView::closeAlertWindow);
 }
 
 void UserProfileView::addLine(const QString& key, const QString& value, bool hint)

@@ -49,6 +49,9 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     ac1->setMinimumWidth(Density::px(200));
     ac1->setMaximumWidth(Density::px(360));
     ac1->setDataList(&ListView::arrcoll);
+    // The map moves only to a whole name: Enter takes a suggestion and moves there.
+    ac1->setEnterPicksFirst(true);
+    connect(ac1, &QLineEdit::returnPressed, this, &MapView::Search_clickHandler);
     setTitleContent({label, ac1});
 
     auto* searchButton

@@ -16,6 +16,7 @@
 namespace {
 const QString searchTitle = QStringLiteral("SearchView");
 const QString searchButtonName = QStringLiteral("Search the whole directory");
+const QString placeholder = QStringLiteral("Hospital name, or part of it");
 } // namespace
 
 SearchView::SearchView(QWidget* parent)
@@ -29,7 +30,11 @@ SearchView::SearchView(QWidget* parent)
     ac1->setMinimumWidth(Density::px(240));
     ac1->setMaximumWidth(Density::px(400));
     ac1->setDataList(&ListView::storeNames);
+    ac1->setPlaceholderText(placeholder);
+    connect(ac1, &QLineEdit::returnPressed, this, &SearchView::searchKey);
     setTitleContent({ac1});
+    // Typing goes to the box as soon as the screen is up.
+    connect(this, &View::viewActivated, ac1, qOverload<>(&QWidget::setFocus));
 
     auto* searchButton
         = new TitleButton(QStringLiteral(":/Assets/search.png"), searchButtonName, this);
@@ -63,14 +68,12 @@ void SearchView::searchKey()
         alertView(readFailedMessage);
         return;
     }
-    // A miss keeps the earlier results behind the alert.
-    if (!result) {
-        alertView(noMatchMessage);
-        return;
-    }
-    found = std::move(*result);
+    // A miss empties the list, so that the earlier results do not pass for this search's.
+    found = result ? std::move(*result) : QList<HospitalEntry>();
     list->setRows(
         int(found.size()), [this](int index) { return QVariant::fromValue(found.at(index)); });
+    if (!result)
+        alertView(noMatchMessage);
 }
 
 void SearchView::list_clickHandler(int)

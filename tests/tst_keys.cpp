@@ -1,0 +1,289 @@
+#include "TestSupport.h"
+
+#include "Platform/AlertPopup.h"
+#include "Platform/ModalPanel.h"
+#include "Platform/NameBox.h"
+#include "Platform/PlatformId.h"
+#include "Platform/RowList.h"
+#include "Platform/ScriptedLocationSensor.h"
+#include "Platform/TapIcon.h"
+#include "Platform/TileMap.h"
+#include "Platform/ViewNavigator.h"
+#include "Vantel.h"
+#include "Views/ListItem.h"
+#include "Views/ListView.h"
+#include "Views/MapView.h"
+#include "Views/SearchView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <memory>
+
+namespace {
+constexpr int startTimeoutMs = 10000;
+const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
+const QString noMatch = QStringLiteral("No match found");
+
+// What a person types lands where the keyboard focus is.
+void press(int key, int modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
+void type(const QString& text)
+{
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClicks(target, text);
+}
+} // namespace
+
+class TestKeys : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        data = std::make_unique<FreshDataDir>();
+        PlatformId::setOverride(QStringLiteral("LNX"));
+        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
+        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
+        shell->resize(1280, 800);
+        shell->show();
+        shell->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shell.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    }
+    void cleanup()
+    {
+        shell.reset();
+        sensor.reset();
+        PlatformId::setOverride(std::nullopt);
+        data.reset();
+    }
+
+    void aBackKeyClosesTheTopmostPopUpAndNothingMore_data()
+    {
+        QTest::addColumn<QString>("popUp");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        const QStringList popUps = {QStringLiteral("list alert"), QStringLiteral("map alert"),
+            QStringLiteral("search alert"), QStringLiteral("form alert"),
+            QStringLiteral("More pop-up"), QStringLiteral("map suggestions"),
+            QStringLiteral("search suggestions")};
+        for (const QString& popUp : popUps) {
+            QTest::addRow("%s, device back key", qPrintable(popUp))
+                << popUp << int(Qt::Key_Back) << int(Qt::NoModifier);
+            QTest::addRow("%s, Escape", qPrintable(popUp))
+                << popUp << int(Qt::Key_Escape) << int(Qt::NoModifier);
+            QTest::addRow("%s, Alt+Left", qPrintable(popUp))
+                << popUp << int(Qt::Key_Left) << int(Qt::AltModifier);
+        }
+    }
+    void aBackKeyClosesTheTopmostPopUpAndNothingMore()
+    {
+        QFETCH(QString, popUp);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const std::function<bool()> isOpen = open(popUp);
+        QVERIFY(isOpen());
+        const int tab = shell->selectedIndex();
+        const int screens = shell->navigator(tab)->length();
+
+        press(key, modifiers);
+        QVERIFY(!isOpen());
+        QCOMPARE(shell->selectedIndex(), tab);
+        QCOMPARE(shell->navigator(tab)->length(), screens);
+        QCOMPARE(openAlertMessage(*shell), QString());
+        if (popUp == QLatin1String("form alert"))
+            QCOMPARE(formAlertText(), QString());
+    }
+
+    void returnPressesAnAlertsButton_data()
+    {
+        QTest::addColumn<QString>("popUp");
+        QTest::addColumn<int>("key");
+        for (const char* popUp : {"list alert", "map alert", "search alert", "form alert"}) {
+            QTest::addRow("%s, Return", popUp) << QString::fromLatin1(popUp) << int(Qt::Key_Return);
+            QTest::addRow("%s, Enter", popUp) << QString::fromLatin1(popUp) << int(Qt::Key_Enter);
+        }
+    }
+    void returnPressesAnAlertsButton()
+    {
+        QFETCH(QString, popUp);
+        QFETCH(int, key);
+        const std::function<bool()> isOpen = open(popUp);
+        QVERIFY(isOpen());
+        const int screens = shell->navigator(shell->selectedIndex())->length();
+        press(key);
+        QVERIFY(!isOpen());
+        QCOMPARE(shell->navigator(shell->selectedIndex())->length(), screens);
+        if (popUp == QLatin1String("form alert"))
+            QCOMPARE(formAlertText(), QString());
+    }
+
+    void returnInTheMorePopUpStoresTheField()
+    {
+        const std::function<bool()> isOpen = open(QStringLiteral("More pop-up"));
+        type(QStringLiteral("Blood group"));
+        press(Qt::Key_Return);
+        QVERIFY(isOpen());
+        type(QStringLiteral("O+"));
+        press(Qt::Key_Return);
+        QVERIFY(!isOpen());
+        QVERIFY(!formAlertOpen());
+        const auto* lastLabel
+            = settingsScreen()->findChild<QLabel*>(QStringLiteral("profileLabel6"));
+        QVERIFY(lastLabel);
+        QCOMPARE(lastLabel->text(), QStringLiteral("Blood group"));
+    }
+
+    void theSearchScreenOpensReadyForTyping()
+    {
+        SearchView* search = openSearch();
+        QCOMPARE(QApplication::focusWidget(), search->ac1);
+        QVERIFY(!search->ac1->placeholderText().isEmpty());
+        type(QStringLiteral("Lotus"));
+        QCOMPARE(search->ac1->text(), QStringLiteral("Lotus"));
+    }
+
+    void enterSearchesAndAMissEmptiesTheResults()
+    {
+        SearchView* search = openSearch();
+        type(QStringLiteral("Hospital"));
+        // Enter over the open suggestions searches for what was typed.
+        press(Qt::Key_Return);
+        QCOMPARE(openAlertMessage(*shell), QString());
+        QCOMPARE(shownNames(search->list),
+            QStringList(
+                {QStringLiteral("Banyan Ridge Hospital"), QStringLiteral("Lotus Grove Hospital")}));
+
+        search->ac1->selectAll();
+        type(QStringLiteral("zzz"));
+        press(Qt::Key_Enter);
+        QCOMPARE(openAlertMessage(*shell), noMatch);
+        QCOMPARE(search->list->count(), 0);
+        QCOMPARE(shownNames(search->list), QStringList());
+
+        // Ok by Return, and the typing goes on in the box.
+        press(Qt::Key_Return);
+        QCOMPARE(openAlertMessage(*shell), QString());
+        QCOMPARE(QApplication::focusWidget(), search->ac1);
+        search->ac1->selectAll();
+        type(QStringLiteral("Cedar"));
+        press(Qt::Key_Return);
+        QCOMPARE(shownNames(search->list), QStringList {QStringLiteral("Cedarvale Care Centre")});
+    }
+
+    void enterInTheMapsBoxGoesToTheFirstSuggestion()
+    {
+        MapView* map = openMap();
+        const qsizetype index = ListView::arrcollTemp.indexOf(QStringLiteral("Sunmeadow Clinic"));
+        QVERIFY(index >= 0);
+        map->ac1->setFocus();
+        type(QStringLiteral("sun"));
+        QVERIFY(map->ac1->isDropDownOpen());
+        press(Qt::Key_Return);
+        QCOMPARE(map->ac1->text(), QStringLiteral("Sunmeadow Clinic"));
+        // The centre reads (latitude, longitude).
+        QTRY_VERIFY(qAbs(map->mymap->center().x() - map->lat_array.at(index)) < 1e-6
+            && qAbs(map->mymap->center().y() - map->long_array.at(index)) < 1e-6);
+    }
+
+private:
+    // Opens the pop-up of that name on its own screen; gives what tells whether it is open.
+    std::function<bool()> open(const QString& popUp)
+    {
+        const auto anAlert = [this] { return !openAlertMessage(*shell).isEmpty(); };
+        if (popUp == QLatin1String("list alert")) {
+            listScreen()->alertView(QStringLiteral("Please enable the GPS in phone settings."));
+            return anAlert;
+        }
+        if (popUp == QLatin1String("map alert")) {
+            openMap()->alertView(MapView::readFailedMessage);
+            return anAlert;
+        }
+        if (popUp == QLatin1String("search alert")) {
+            SearchView* search = openSearch();
+            type(QStringLiteral("zzz"));
+            press(Qt::Key_Return);
+            [&] { QCOMPARE(openAlertMessage(*shell), noMatch); }();
+            return anAlert;
+        }
+        if (popUp == QLatin1String("form alert")) {
+            View* settings = openSettings();
+            auto* first = settings->findChild<QLineEdit*>(QStringLiteral("profileInput0"));
+            first->setFocus();
+            first->setText(QStringLiteral("J"));
+            QTest::mouseClick(
+                settings->findChild<TapIcon*>(QStringLiteral("saveButton")), Qt::LeftButton);
+            return [this] { return formAlertOpen(); };
+        }
+        if (popUp == QLatin1String("More pop-up")) {
+            View* settings = openSettings();
+            QTest::mouseClick(
+                settings->findChild<TapIcon*>(QStringLiteral("moreButton")), Qt::LeftButton);
+            auto* more = settings->findChild<ModalPanel*>(QStringLiteral("morePopup"));
+            return [more] { return more->isVisible(); };
+        }
+        NameBox* box
+            = popUp == QLatin1String("map suggestions") ? openMap()->ac1 : openSearch()->ac1;
+        box->setFocus();
+        type(QStringLiteral("s"));
+        return [box] { return box->isDropDownOpen(); };
+    }
+
+    ListView* listScreen() const
+    {
+        return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
+    }
+    SearchView* openSearch()
+    {
+        QTest::mouseClick(
+            listScreen()->findChild<QWidget*>(QStringLiteral("searchButton")), Qt::LeftButton);
+        return qobject_cast<SearchView*>(shell->navigator(Vantel::listTab)->activeView());
+    }
+    MapView* openMap()
+    {
+        tapTab(*shell, Vantel::mapTab);
+        return qobject_cast<MapView*>(shell->navigator(Vantel::mapTab)->activeView());
+    }
+    View* openSettings()
+    {
+        tapTab(*shell, Vantel::settingsTab);
+        return settingsScreen();
+    }
+    View* settingsScreen() const { return shell->navigator(Vantel::settingsTab)->activeView(); }
+    bool formAlertOpen() const
+    {
+        const auto* alert = shell->findChild<ModalPanel*>(QStringLiteral("formAlert"));
+        return alert && alert->isVisible();
+    }
+    QString formAlertText() const
+    {
+        return shell->findChild<QLabel*>(QStringLiteral("formAlertText"))->text();
+    }
+    static QStringList shownNames(RowList* list)
+    {
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) {
+            list->scrollToIndex(i);
+            if (RowWidget* row = list->rowWidgetAt(i))
+                shown.append(static_cast<ListItem*>(row)->storeName->text());
+        }
+        return shown;
+    }
+
+    std::unique_ptr<FreshDataDir> data;
+    std::unique_ptr<ScriptedLocationSensor> sensor;
+    std::unique_ptr<Vantel> shell;
+};
+
+QTEST_MAIN(TestKeys)
+#include "tst_keys.moc"
