@@ -210,7 +210,7 @@ private:
             return anAlert;
         }
         if (popUp == QLatin1String("search alert")) {
-            SearchView* search = openSearch();
+            openSearch();
             type(QStringLiteral("zzz"));
             press(Qt::Key_Return);
             [&] { QCOMPARE(openAlertMessage(*shell), noMatch); }();
