@@ -1,6 +1,7 @@
 #include "BuildSettings.h"
 #include "Platform/DataDirLock.h"
 #include "Platform/Density.h"
+#include "Platform/DesktopIdentity.h"
 #include "Platform/LocationSensor.h"
 #include "Platform/QuitOnSignal.h"
 #include "Platform/RefusalWindow.h"
@@ -18,28 +19,34 @@
 #include <stdexcept>
 
 namespace {
-// Without any display Qt would abort; run offscreen instead, so that the first-run set-up and
-// a tour still work on a headless machine.
-void fallBackToOffscreen()
+const char noDisplayMessage[]
+    = "vantel: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); start Vantel on a "
+      "desktop, or give --tour DIR to write its screens offscreen\n";
+
+// Without any display Qt would abort; it runs offscreen instead, so that --help and a tour still
+// work on a headless machine. True when it had to.
+bool fallBackToOffscreen()
 {
 #if defined(Q_OS_LINUX)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
-        std::fprintf(stderr, "vantel: no display found, running offscreen\n");
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        return true;
     }
 #endif
+    return false;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    fallBackToOffscreen();
+    const bool noDisplay = fallBackToOffscreen();
     RuntimeDirectory::ensure();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantel"));
     QApplication::setOrganizationName(QStringLiteral("Vantel"));
     QApplication::setApplicationVersion(QStringLiteral(VANTEL_VERSION));
+    DesktopIdentity desktopIdentity(app);
 
     Settings settings;
     std::unique_ptr<LocationSensor> sensor;
@@ -54,6 +61,11 @@ int main(int argc, char** argv)
         sensor = LocationSensor::fromOption(settings.positionSource);
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "vantel: %s\n\n%s\n", error.what(), qPrintable(Settings::usage()));
+        return 2;
+    }
+    // An app nobody can see would hold the data directory for nothing.
+    if (noDisplay && settings.tourDir.isEmpty()) {
+        std::fputs(noDisplayMessage, stderr);
         return 2;
     }
     if (settings.dataDir.isEmpty())
