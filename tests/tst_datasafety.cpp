@@ -5,9 +5,14 @@
 #include "Platform/DataDirLock.h"
 #include "Platform/RefusalWindow.h"
 #include "Platform/RowList.h"
+#include "Platform/ScriptedLocationSensor.h"
+#include "Platform/TapIcon.h"
+#include "Platform/TitleButton.h"
+#include "Platform/ViewNavigator.h"
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
 #include "Vantel.h"
+#include "Views/DetailView.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
 
@@ -22,12 +27,16 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -178,6 +187,88 @@ bool showsColour(QWidget* widget, QColor colour)
     return false;
 }
 
+// Everything a directory holds, hidden files included.
+QStringList listing(const QString& dir)
+{
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A small tmpfs mounted over dir and filled up to the last few pages; none when this machine
+// cannot mount one.
+class FullTmpfs
+{
+public:
+    explicit FullTmpfs(const QString& dir)
+        : path(QFile::encodeName(dir))
+    {
+        if (::mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") != 0)
+            return;
+        mounted = true;
+        QFile filler(dir + QStringLiteral("/filler"));
+        if (filler.open(QIODevice::WriteOnly))
+            filler.write(QByteArray(64 * 1024 - 8 * 1024, 'f'));
+    }
+    ~FullTmpfs()
+    {
+        if (mounted)
+            ::umount(path.constData());
+    }
+    bool mounted = false;
+
+private:
+    QByteArray path;
+};
+
+// Every file this process writes stops growing at a few pages, as on a full disk.
+class FileSizeLimit
+{
+public:
+    FileSizeLimit()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 8 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+    }
+
+private:
+    rlimit before {};
+    void (*previous)(int) = nullptr;
+};
+
+// Another program writing to the file at once, without waiting for a lock: the engine's
+// message when it cannot, an empty text when it can.
+QString outsideWrite(const QString& dbPath)
+{
+    const QString name = QStringLiteral("outside-writer");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbPath);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            for (const char* statement : {"INSERT INTO profileChkBox(status) VALUES('outside')",
+                     "DELETE FROM profileChkBox WHERE status='outside'"}) {
+                if (error.isEmpty() && !query.exec(QString::fromLatin1(statement)))
+                    error = query.lastError().text();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
 } // namespace
 
 using StartUpCase = Prepare;
@@ -214,6 +305,12 @@ private Q_SLOTS:
     void twoStartsAtOnceLeaveOneWholeDatabase_data();
     void twoStartsAtOnceLeaveOneWholeDatabase();
     void secondStartLeavesTheFileAlone();
+
+    void fullDiskAtTheFirstStartLeavesTheDirectoryAsItWas_data();
+    void fullDiskAtTheFirstStartLeavesTheDirectoryAsItWas();
+
+    void outsideWritesPassBetweenScreens_data();
+    void outsideWritesPassBetweenScreens();
 
 private:
     std::unique_ptr<FreshDataDir> data;
@@ -387,6 +484,43 @@ void TestDataSafety::startUpMessages_data()
         << fresh << fixture(QStringLiteral("list_repeated_id.xml"))
         << ListView::directoryRepeatedIdMessage << QStringLiteral("directory file")
         << QStringLiteral("repeats an id");
+    QTest::newRow("directory file is a character device that never ends")
+        << fresh << QStringLiteral("/dev/zero") << ListView::directoryNotAFileMessage
+        << QStringLiteral("directory file") << QStringLiteral("it is a character device");
+    const QString fifo = scratch.filePath(QStringLiteral("directory.fifo"));
+    QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QTest::newRow("directory file is a FIFO that nothing writes")
+        << fresh << fifo << ListView::directoryNotAFileMessage << QStringLiteral("directory file")
+        << QStringLiteral("it is a FIFO");
+    QTest::newRow("directory file is a folder")
+        << fresh << scratch.path() << ListView::directoryNotAFileMessage
+        << QStringLiteral("directory file") << QStringLiteral("it is a directory");
+    QTest::newRow("directory file holds a NUL byte between entries")
+        << fresh << fixture(QStringLiteral("nul_between_entries.xml"))
+        << ListView::directoryInvalidMessage << QStringLiteral("directory file")
+        << QStringLiteral("not valid XML");
+    QTest::newRow("directory file holds an instruction without a target")
+        << fresh << fixture(QStringLiteral("bad_instruction.xml"))
+        << ListView::directoryInvalidMessage << QStringLiteral("directory file")
+        << QStringLiteral("not valid XML: Error parsing document declaration/processing "
+                          "instruction");
+    QTest::newRow("broken directory file over a partial file holding a favourite")
+        << StartUpCase([](const FreshDataDir& dir) {
+               runRaw(dir.dbPath(), DataBase::crtFavTable);
+               runRaw(dir.dbPath(),
+                   QStringLiteral("INSERT INTO favList(id,name) VALUES(2,'Kept Favourite')"));
+               return nothingToKeep();
+           })
+        << fixture(QStringLiteral("list_broken.xml")) << ListView::directoryInvalidMessage
+        << QStringLiteral("directory file") << QStringLiteral("not valid XML");
+    QTest::newRow("storage folder is a plain file") << StartUpCase([](const FreshDataDir& dir) {
+        const QString file = QDir(dir.path()).filePath(QStringLiteral("a-file"));
+        writeBytes(file, "not a directory");
+        DataBase::setStorageDirectory(file);
+        return nothingToKeep();
+    }) << shippedDirectory << ListView::storageIsAFileMessage
+                                                    << QStringLiteral("storage")
+                                                    << QStringLiteral("a-file is not a directory");
     QTest::newRow("storage directory cannot be created")
         << StartUpCase([](const FreshDataDir& dir) {
                const QString file = QDir(dir.path()).filePath(QStringLiteral("a-file"));
@@ -444,6 +578,7 @@ void TestDataSafety::startUpMessages()
         QSKIP("this machine cannot make the case (no read-only directory or no lock)");
     const bool hadFile = QFileInfo(data->dbPath()).isFile();
     const QByteArray before = readBytes(data->dbPath());
+    const QStringList entries = listing(data->path());
 
     const QString path = pathKind == QLatin1String("directory file") ? directoryFile
         : pathKind == QLatin1String("storage")                       ? DataBase::storageDirectory()
@@ -461,7 +596,7 @@ void TestDataSafety::startUpMessages()
     QCOMPARE(QFileInfo(data->dbPath()).isFile(), hadFile);
     if (hadFile)
         QCOMPARE(readBytes(data->dbPath()), before);
-    QVERIFY(damagedFiles(data->path()).isEmpty());
+    QCOMPARE(listing(data->path()), entries);
 }
 
 void TestDataSafety::lockIsHeldOncePerDirectory()
@@ -644,6 +779,109 @@ void TestDataSafety::secondStartLeavesTheFileAlone()
     ::kill(pid_t(running.processId()), SIGTERM);
     QVERIFY(running.waitForFinished(runTimeoutMs));
     verifyWholeDatabase(db);
+}
+
+void TestDataSafety::fullDiskAtTheFirstStartLeavesTheDirectoryAsItWas_data()
+{
+    QTest::addColumn<bool>("tmpfs");
+    QTest::newRow("a full tmpfs") << true;
+    QTest::newRow("a file size limit standing in for a full disk") << false;
+}
+
+// The first start's file and journal hold nothing of the user's yet: they go with the failure,
+// instead of keeping the disk full until the next start.
+void TestDataSafety::fullDiskAtTheFirstStartLeavesTheDirectoryAsItWas()
+{
+    QFETCH(bool, tmpfs);
+    const QString dir = data->path() + QStringLiteral("/data");
+    QVERIFY(QDir().mkpath(dir));
+    std::unique_ptr<FullTmpfs> full;
+    if (tmpfs) {
+        full = std::make_unique<FullTmpfs>(dir);
+        if (!full->mounted)
+            QSKIP("this machine cannot mount a tmpfs here");
+    }
+    DataBase::setStorageDirectory(dir);
+    const QStringList before = listing(dir);
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(QStringLiteral("^%1").arg(QRegularExpression::escape(
+            QStringLiteral("vantel: %1 (%2: ").arg(ListView::storageWriteMessage, dir)))));
+    {
+        std::unique_ptr<FileSizeLimit> limit;
+        if (!tmpfs)
+            limit = std::make_unique<FileSizeLimit>();
+        ListView view(nullptr, shippedDirectory);
+        QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), startTimeoutMs);
+        QCOMPARE(openAlertMessage(view), ListView::storageWriteMessage);
+        QVERIFY(!Vantel::sts);
+        QCOMPARE(listing(dir), before);
+    }
+    QCOMPARE(listing(dir), before);
+    full.reset();
+
+    // With room again, the next start runs the set-up.
+    ListView view(nullptr, shippedDirectory);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    verifyWholeDatabase(QDir(dir).filePath(QStringLiteral("storeDB.db")));
+}
+
+void TestDataSafety::outsideWritesPassBetweenScreens_data()
+{
+    QTest::addColumn<bool>("setUpBefore");
+    QTest::newRow("after a first start") << false;
+    QTest::newRow("after a later start") << true;
+}
+
+// The app's connection holds no read lock while the user looks at a screen, so that another
+// program (a backup, sqlite3) can write between two taps.
+void TestDataSafety::outsideWritesPassBetweenScreens()
+{
+    QFETCH(bool, setUpBefore);
+    if (setUpBefore)
+        setUpUsedDatabase();
+    const QString db = data->dbPath();
+    ScriptedLocationSensor sensor(false, false);
+    Vantel shell(&sensor, shippedDirectory);
+    shell.resize(1280, 800);
+    shell.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&shell));
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QCOMPARE(outsideWrite(db), QString());
+
+    DetailView* detail = openDetail(shell, 0);
+    QVERIFY(detail);
+    QTRY_VERIFY(detail->list->rowWidgetAt(0));
+    QCOMPARE(outsideWrite(db), QString());
+    auto* row = qobject_cast<ListItem*>(detail->list->rowWidgetAt(0));
+    QVERIFY(row);
+    if (row->favouriteImg->image() == ListItem::favOffImage)
+        QTest::mouseClick(row->favouriteImg, Qt::LeftButton);
+    QCOMPARE(row->favouriteImg->image(), ListItem::favOnImage);
+    QCOMPARE(outsideWrite(db), QString());
+
+    tapTab(shell, Vantel::favouritesTab);
+    QCOMPARE(outsideWrite(db), QString());
+    auto* favourites = shell.navigator(Vantel::favouritesTab)->activeView();
+    RowWidget* starred = favourites->findChild<RowList*>()->rowWidgetAt(0);
+    QVERIFY(starred);
+    clickInRow(starred, QStringLiteral("arrowIcon"));
+    QVERIFY(qobject_cast<DetailView*>(shell.navigator(Vantel::favouritesTab)->activeView()));
+    QCOMPARE(outsideWrite(db), QString());
+
+    for (int tab : {Vantel::mapTab, Vantel::settingsTab, Vantel::listTab}) {
+        tapTab(shell, tab);
+        QVERIFY(shell.navigator(tab)->activeView());
+        QCOMPARE(outsideWrite(db), QString());
+    }
+    // The list screen kept over its detail screen: back to it, then to the search screen.
+    shell.backButton_clickHandler();
+    QTRY_VERIFY(qobject_cast<ListView*>(shell.navigator(Vantel::listTab)->activeView()));
+    auto* list = qobject_cast<ListView*>(shell.navigator(Vantel::listTab)->activeView());
+    QCOMPARE(outsideWrite(db), QString());
+    QTest::mouseClick(
+        list->findChild<TitleButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
+    QCOMPARE(shell.navigator(Vantel::listTab)->length(), 2);
+    QCOMPARE(outsideWrite(db), QString());
 }
 
 QTEST_MAIN(TestDataSafety)

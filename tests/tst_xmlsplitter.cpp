@@ -3,7 +3,9 @@
 
 #include <QFile>
 #include <QTest>
+#include <array>
 #include <pugixml.hpp>
+#include <random>
 
 namespace {
 
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void readsAsTheWholeDocument_data();
     void readsAsTheWholeDocument();
     void reportsWhereTheRootIsLeftOpen();
+    void mutatedShippedFilesReadAsTheWholeDocument();
 };
 
 void TestXmlSplitter::readsAsTheWholeDocument_data()
@@ -115,6 +118,20 @@ void TestXmlSplitter::readsAsTheWholeDocument_data()
     QTest::newRow("unfinished attribute") << QByteArray("<m><h a=\"1>2</h></m>") << false;
     QTest::newRow("unknown markup") << QByteArray("<m><h>1<!x>2</h></m>") << false;
     QTest::newRow("bare ampersand") << QByteArray("<m><h>Type=a|b&Doctor=c</h></m>") << true;
+    QTest::newRow("NUL byte between entries")
+        << QByteArray("<m><h>1</h>\n\0\n<h>2</h></m>", 24) << false;
+    QTest::newRow("NUL byte before the root") << QByteArray("\0<m><h>1</h></m>", 16) << false;
+    QTest::newRow("NUL byte in an instruction between entries")
+        << QByteArray("<m><h>1</h><?p \0 ?><h>2</h></m>", 30) << false;
+    QTest::newRow("NUL byte after the root") << QByteArray("<m><h>1</h></m>\0<x", 19) << true;
+    QTest::newRow("instruction without a target between entries")
+        << QByteArray("<m><h>1</h><? x?><h>2</h></m>") << false;
+    QTest::newRow("instruction whose target starts with a digit")
+        << QByteArray("<m><h>1</h><?1x?><h>2</h></m>") << false;
+    QTest::newRow("instruction without a target before the root")
+        << QByteArray("<? ?><m><h>1</h></m>") << false;
+    QTest::newRow("instruction without a target after the root")
+        << QByteArray("<m><h>1</h></m><?-?>") << false;
 }
 
 void TestXmlSplitter::readsAsTheWholeDocument()
@@ -137,6 +154,60 @@ void TestXmlSplitter::reportsWhereTheRootIsLeftOpen()
     } catch (const XmlEntrySplitter::Malformed& error) {
         QCOMPARE(error.offset, text.size());
     }
+}
+
+// Random damage to the shipped file, with a fixed seed so that a failure repeats: whatever the
+// parser refuses in the whole document, the child-by-child reading refuses too, and whatever it
+// accepts reads the same.
+void TestXmlSplitter::mutatedShippedFilesReadAsTheWholeDocument()
+{
+    const QByteArray shipped = readFile(QStringLiteral(":/Assets/data.xml"));
+    QVERIFY(!shipped.isEmpty());
+    static const std::array<QByteArray, 22> pieces
+        = {QByteArray("<"), ">", "/", "?", "!", "=", "\"", "'", "&", "-", "[", "]", " ",
+            QByteArray(1, '\0'), "<?", "?>", "<!--", "-->", "<![CDATA[", "]]>", "</", "/>"};
+    std::mt19937 random(1712);
+    const auto below = [&random](qsizetype n) {
+        return qsizetype(std::uniform_int_distribution<qint64>(0, n - 1)(random));
+    };
+    int refused = 0;
+    constexpr int mutations = 4000;
+    for (int round = 0; round < mutations; ++round) {
+        QByteArray text = shipped;
+        const int changes = 1 + int(below(3));
+        for (int change = 0; change < changes; ++change) {
+            const qsizetype at = below(text.size());
+            switch (below(4)) {
+            case 0:
+                text[at] = char(below(256));
+                break;
+            case 1:
+                text.insert(at, pieces.at(below(qsizetype(pieces.size()))));
+                break;
+            case 2:
+                text.remove(at, 1 + below(8));
+                break;
+            default:
+                text.insert(at, text.mid(below(text.size()), 1 + below(16)));
+                break;
+            }
+        }
+        const QStringList whole = wholeDocument(text);
+        if (whole.first() == QStringLiteral("invalid"))
+            ++refused;
+        const QStringList read = childByChild(text);
+        if (read != whole) {
+            QFAIL(qPrintable(
+                QStringLiteral("round %1: the whole document reads %2, child by "
+                               "child %3; the text:\n%4")
+                    .arg(round)
+                    .arg(whole.first(), read.first(),
+                        QString::fromLatin1(text.toPercentEncoding(" <>/?!=\"'&-[]\n")))));
+        }
+    }
+    // Both kinds of text are met.
+    QVERIFY2(refused > mutations / 10 && refused < mutations * 9 / 10,
+        qPrintable(QString::number(refused)));
 }
 
 QTEST_GUILESS_MAIN(TestXmlSplitter)

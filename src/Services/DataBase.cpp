@@ -19,6 +19,7 @@
 #include <cmath>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -134,6 +135,19 @@ void exec(QSqlQuery& query)
 {
     if (!query.exec())
         throw failure(query.lastError());
+}
+
+// Through a statement of its own, for the engine's code, which the driver's commit drops. An
+// I/O error there is one of writing: the disk is full or gone.
+void commit(const QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("COMMIT")))
+        return;
+    DataBaseError error = failure(query.lastError());
+    if (error.cause() == DataBaseError::Cause::Unreadable)
+        throw DataBaseError(QString::fromStdString(error.what()), DataBaseError::Cause::Storage);
+    throw error;
 }
 
 QStringList sampleValues()
@@ -393,13 +407,13 @@ bool DataBase::favStatus(qint64 id)
     prepare(QStringLiteral("SELECT id from favList WHERE id = :id"));
     stmt.bindValue(QStringLiteral(":id"), id);
     exec(stmt);
-    return stmt.next();
+    return firstRowAndDone();
 }
 
 bool DataBase::usrProfSts1(const QString& text)
 {
     exec(prepare(text));
-    return !stmt.next();
+    return !firstRowAndDone();
 }
 
 void DataBase::delete_data()
@@ -435,7 +449,18 @@ QString DataBase::valueFor(const QString& key)
 {
     stmt.bindValue(QStringLiteral(":key"), key);
     exec(stmt);
-    return stmt.next() ? stmt.value(0).toString() : QString();
+    const QString value = stmt.next() ? stmt.value(0).toString() : QString();
+    stmt.finish();
+    return value;
+}
+
+// A statement left on a row would hold its read lock on the file, and every other program's
+// write would fail as "database is locked" for as long as this object lives.
+bool DataBase::firstRowAndDone()
+{
+    const bool found = stmt.next();
+    stmt.finish();
+    return found;
 }
 
 bool DataBase::usrName()
@@ -462,6 +487,7 @@ int DataBase::usrRadius()
 
 void DataBase::beginFirstRun()
 {
+    madeFile = !existsWithCompanions(filePath());
     createDatabase();
     QSqlDatabase db = openConnection();
     if (!db.transaction())
@@ -479,7 +505,7 @@ bool DataBase::firstRunSetUp()
             insertProfileTable(fixedKeys.at(i), values.at(i));
     }
     exec(prepare(QStringLiteral("SELECT 1 FROM storeList LIMIT 1")));
-    return !stmt.next();
+    return !firstRowAndDone();
 }
 
 void DataBase::finishFirstRun()
@@ -487,9 +513,8 @@ void DataBase::finishFirstRun()
     exec(prepare(QStringLiteral("PRAGMA user_version = 1")));
     stmt.finish();
     storeInsert.reset();
-    QSqlDatabase db = openConnection();
-    if (!db.commit())
-        throw failure(db.lastError());
+    commit(openConnection());
+    madeFile = false;
 }
 
 void DataBase::abandonFirstRun() noexcept
@@ -498,10 +523,13 @@ void DataBase::abandonFirstRun() noexcept
     if (db.isOpen())
         db.rollback();
     closeConnection();
-    // Only a file that holds nothing at all goes: the set-up began on a missing or empty one.
+    // Only what this set-up made goes, journal included: it holds nothing of the user's yet. A
+    // file that was there before is left as it is, whatever it holds.
+    if (!std::exchange(madeFile, false))
+        return;
     const QString path = filePath();
-    if (QFileInfo(path).size() == 0 && !hasCompanions(path))
-        QFile::remove(path);
+    for (const QString& suffix : QStringList {QString()} + companionSuffixes)
+        QFile::remove(path + suffix);
 }
 
 QString DataBase::setAside()

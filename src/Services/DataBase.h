@@ -90,8 +90,9 @@ public:
     // still empty, so that the directory is to be imported.
     bool firstRunSetUp();
     void finishFirstRun();
-    // Rolls back and closes; a file left with nothing in it is removed. Never throws, so it is
-    // safe in a handler that is already dealing with a failure.
+    // Rolls back and closes; the file and journal that this first run created are removed, a
+    // file that was there before is kept. Never throws, so it is safe in a handler that is
+    // already dealing with a failure.
     void abandonFirstRun() noexcept;
 
     // Closes the connection and renames a damaged storeDB.db (with its journal) aside in the
@@ -111,6 +112,7 @@ private:
     static void closeConnection();
     QSqlQuery& prepare(const QString& text);
     QString valueFor(const QString& key);
+    bool firstRowAndDone();
 
     void insertStore(const HospitalEntry& hospital);
 
@@ -120,4 +122,6 @@ private:
     static inline std::array<int, 14> storeInsertPositions {};
 
     QSqlQuery stmt;
+    // This object's unfinished first run created storeDB.db: abandoning it removes the file.
+    bool madeFile = false;
 };

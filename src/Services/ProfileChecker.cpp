@@ -9,6 +9,12 @@ constexpr qsizetype minName = 2;
 constexpr qsizetype maxName = 25;
 constexpr qsizetype minAddress = 10;
 
+// The whole text, to its very end: `$` would also match before a final line break.
+QRegularExpression whole(const QString& pattern)
+{
+    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
 bool matches(const QRegularExpression& pattern, const QString& text)
 {
     return pattern.match(text).hasMatch();
@@ -17,7 +23,7 @@ bool matches(const QRegularExpression& pattern, const QString& text)
 std::optional<QString> checkName(
     const QString& text, const QString& lengthMessage, const QString& charsMessage)
 {
-    static const QRegularExpression letters(QStringLiteral("^[A-Za-z ]*$"));
+    static const QRegularExpression letters = whole(QStringLiteral("[A-Za-z ]*"));
     if (text.size() < minName || text.size() > maxName)
         return lengthMessage;
     if (!matches(letters, text))
@@ -27,14 +33,14 @@ std::optional<QString> checkName(
 
 bool isMobile(const QString& text)
 {
-    static const QRegularExpression mobile(QStringLiteral("^(\\+91|91)?[0-9]{10}$"));
+    static const QRegularExpression mobile = whole(QStringLiteral("(\\+91|91)?[0-9]{10}"));
     return matches(mobile, text) && text != QStringLiteral("+910000000000")
         && text != QStringLiteral("0000000000");
 }
 
 std::optional<QString> checkAddress(const QString& text)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9 \\].#&',()\\[/-]*$"));
+    static const QRegularExpression allowed = whole(QStringLiteral("[A-Za-z0-9 \\].#&',()\\[/-]*"));
     if (text.size() < minAddress)
         return ProfileChecker::addressLength;
     if (!matches(allowed, text))
@@ -44,7 +50,7 @@ std::optional<QString> checkAddress(const QString& text)
 
 bool isRadius(const QString& text)
 {
-    static const QRegularExpression radius(QStringLiteral("^[1-9][0-9]{0,2}$"));
+    static const QRegularExpression radius = whole(QStringLiteral("[1-9][0-9]{0,2}"));
     return matches(radius, text);
 }
 } // namespace

@@ -1,7 +1,9 @@
 #include "Services/XmlEntrySplitter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <pugixml.hpp>
 
 namespace {
 // The parser's own words, so that a broken file reads the same wherever it breaks.
@@ -21,6 +23,8 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+constexpr unsigned parseFlags = pugi::parse_default | pugi::parse_trim_pcdata;
+
 // A table, since every tag's name is walked byte by byte.
 constexpr auto nameEnds = [] {
     std::array<bool, 256> ends {};
@@ -33,10 +37,25 @@ bool endsName(char c)
 {
     return nameEnds[static_cast<unsigned char>(c)];
 }
+
+// The parser takes a NUL byte for the end of the text: what follows it is never read, and a
+// root still open there is an error.
+QByteArrayView beforeNul(QByteArrayView text)
+{
+    const qsizetype nul = text.indexOf('\0');
+    return nul < 0 ? text : text.first(nul);
+}
+
+bool isNameStart(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || byte == '_'
+        || byte == ':' || byte >= 0x80;
+}
 } // namespace
 
-XmlEntrySplitter::XmlEntrySplitter(QByteArrayView text)
-    : text(text)
+XmlEntrySplitter::XmlEntrySplitter(QByteArrayView whole)
+    : text(beforeNul(whole))
 {
     if (text.isEmpty())
         throw Malformed(noRoot, 0);
@@ -66,6 +85,11 @@ XmlEntrySplitter::XmlEntrySplitter(QByteArrayView text)
         root = text.sliced(index + 1, nameEnd - index - 1);
         bool empty = false;
         position = pastTag(nameEnd, empty);
+        // What comes before the children, as the parser reads it: the root's attributes too.
+        QByteArray head = text.first(position).toByteArray();
+        if (!empty)
+            head += "</" + root.toByteArray() + '>';
+        parse(head, 0, 0);
         if (empty) {
             finished = true;
             checkEpilog();
@@ -156,8 +180,12 @@ qsizetype XmlEntrySplitter::pastSkipped(qsizetype index) const
         return pastNext(index + 4, "-->", badComment);
     if (startsWith(index, "<![CDATA["))
         return pastNext(index + 9, "]]>", badCdata);
-    if (startsWith(index, "<?"))
+    if (startsWith(index, "<?")) {
+        // The parser wants a target name, which may not start with a digit, '-' or '.'.
+        if (!isNameStart(at(index + 2)))
+            throw Malformed(badInstruction, index + 2);
         return pastNext(index + 2, "?>", badInstruction);
+    }
     return index;
 }
 
@@ -241,22 +269,22 @@ QByteArrayView XmlEntrySplitter::nextChild()
 }
 
 // After the root the parser still reads whole elements, comments and instructions, and
-// refuses a stray end tag.
+// refuses a stray end tag; whatever stands there is given to it, behind an empty element.
 void XmlEntrySplitter::checkEpilog()
 {
-    for (;;) {
-        const qsizetype index = find('<', position);
-        if (index < 0)
-            return;
-        const qsizetype skipped = pastSkipped(index);
-        if (skipped != index) {
-            position = skipped;
-            continue;
-        }
-        if (at(index + 1) == '/')
-            throw Malformed(mismatch, index);
-        if (at(index + 1) == '!')
-            throw Malformed(badTagType, index);
-        position = pastElement(index);
-    }
+    const qsizetype epilog = position;
+    if (std::all_of(text.begin() + epilog, text.end(), isSpace))
+        return;
+    static constexpr QByteArrayView before = "<_/>";
+    parse(before.toByteArray() + text.sliced(epilog).toByteArray(), before.size(), epilog);
+}
+
+void XmlEntrySplitter::parse(QByteArray piece, qsizetype added, qsizetype offset)
+{
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        piece.data(), size_t(piece.size()), parseFlags, pugi::encoding_utf8);
+    if (!parsed)
+        throw Malformed(
+            parsed.description(), offset + std::max<qsizetype>(0, parsed.offset - added));
 }

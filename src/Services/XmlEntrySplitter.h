@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <stdexcept>
@@ -7,8 +8,10 @@
 // Finds the root element of an XML text and the extent of each of its child elements, without
 // building a tree, so that each child can be parsed on its own: a large directory then never
 // needs the whole document's tree at once. It follows comments, processing instructions,
-// CDATA sections, a document type declaration and quoted attribute values; checking each
-// child's own markup is left to the parser that reads it.
+// CDATA sections, a document type declaration and quoted attribute values, and it refuses
+// what the parser refuses in the whole document: a NUL byte ends the text, an instruction
+// needs a target, and what stands before the first child and after the root is read by the
+// parser itself. Checking each child's own markup is left to the parser that reads it.
 class XmlEntrySplitter
 {
 public:
@@ -49,6 +52,9 @@ private:
     // Index just past the element whose start tag is at begin, with all it holds.
     qsizetype pastElement(qsizetype begin) const;
     void checkEpilog();
+    // Has the parser read a piece made of the text from offset on, after added bytes of its
+    // own; throws Malformed with the parser's words where it refuses.
+    static void parse(QByteArray piece, qsizetype added, qsizetype offset);
     // Index just past a comment, CDATA section or processing instruction at index, or index.
     qsizetype pastSkipped(qsizetype index) const;
 

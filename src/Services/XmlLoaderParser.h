@@ -8,11 +8,12 @@
 class XmlLoaderParser
 {
 public:
-    // A directory file that cannot be read, is no hospital directory, or repeats an id.
+    // A directory file that cannot be read, is not a regular file, is larger than the app
+    // reads, is no hospital directory, or repeats an id.
     class DirectoryError : public std::runtime_error
     {
     public:
-        enum class Cause { Unreadable, Invalid, RepeatedId };
+        enum class Cause { Unreadable, NotAFile, TooLarge, Invalid, RepeatedId };
 
         DirectoryError(Cause cause, const QString& message)
             : std::runtime_error(message.toStdString())

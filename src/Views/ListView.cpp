@@ -1,5 +1,6 @@
 #include "Views/ListView.h"
 
+#include "BuildSettings.h"
 #include "Platform/AlertPopup.h"
 #include "Platform/BusyIndicator.h"
 #include "Platform/Density.h"
@@ -151,16 +152,21 @@ void ListView::setUpFirstRun()
     xmlObj = std::make_unique<XmlLoaderParser>();
     myLoader = new TextFileLoader(this);
     connect(myLoader, &TextFileLoader::completed, this, &ListView::xmlParser);
-    myLoader->load(directoryFile);
+    myLoader->load(directoryFile, BuildSettings::directoryLimitMb * 1024 * 1024);
 }
 
 void ListView::xmlParser(TextFileLoader* loaded)
 {
     loaded->disconnect(this);
+    using Cause = XmlLoaderParser::DirectoryError::Cause;
     try {
         if (!loaded->ok()) {
-            throw XmlLoaderParser::DirectoryError(
-                XmlLoaderParser::DirectoryError::Cause::Unreadable, loaded->errorString());
+            const TextFileLoader::Failure failure = loaded->failed();
+            throw XmlLoaderParser::DirectoryError(failure == TextFileLoader::Failure::NotAFile
+                    ? Cause::NotAFile
+                    : failure == TextFileLoader::Failure::TooLarge ? Cause::TooLarge
+                                                                   : Cause::Unreadable,
+                loaded->errorString());
         }
         xmlObj->processXML(loaded->takeData());
         dbObj.finishFirstRun();
@@ -169,14 +175,29 @@ void ListView::xmlParser(TextFileLoader* loaded)
     } catch (const XmlLoaderParser::DirectoryError& error) {
         firstRunPending = false;
         dbObj.abandonFirstRun();
-        using Cause = XmlLoaderParser::DirectoryError::Cause;
-        const QString message = error.cause() == Cause::Unreadable ? directoryUnreadableMessage
-            : error.cause() == Cause::RepeatedId                   ? directoryRepeatedIdMessage
-                                                                   : directoryInvalidMessage;
-        failStartUp(message, directoryFile, QString::fromStdString(error.what()));
+        failStartUp(
+            directoryMessage(error.cause()), directoryFile, QString::fromStdString(error.what()));
     } catch (const DataBaseError& error) {
         dataBaseFailed(error);
     }
+}
+
+QString ListView::directoryMessage(XmlLoaderParser::DirectoryError::Cause cause)
+{
+    using Cause = XmlLoaderParser::DirectoryError::Cause;
+    switch (cause) {
+    case Cause::Unreadable:
+        return directoryUnreadableMessage;
+    case Cause::NotAFile:
+        return directoryNotAFileMessage;
+    case Cause::TooLarge:
+        return directoryTooLargeMessage.arg(BuildSettings::directoryLimitMb);
+    case Cause::RepeatedId:
+        return directoryRepeatedIdMessage;
+    case Cause::Invalid:
+        break;
+    }
+    return directoryInvalidMessage;
 }
 
 void ListView::readDirectory(std::optional<QList<HospitalEntry>> readAlready)
@@ -220,7 +241,10 @@ void ListView::dataBaseFailed(const DataBaseError& error)
         return;
     case Cause::Storage: {
         const QString directory = DataBase::storageDirectory();
-        failStartUp(QFileInfo(directory).isDir() ? storageWriteMessage : storageCreateMessage,
+        const QFileInfo storage(directory);
+        failStartUp(storage.isDir() ? storageWriteMessage
+                : storage.exists()  ? storageIsAFileMessage
+                                    : storageCreateMessage,
             directory, detail);
         return;
     }

@@ -4,6 +4,7 @@
 #include "Platform/View.h"
 #include "Services/DataBase.h"
 #include "Services/DistanceCalculator.h"
+#include "Services/XmlLoaderParser.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,7 +22,6 @@ class LocationSensor;
 class QLabel;
 class RowList;
 class TextFileLoader;
-class XmlLoaderParser;
 
 // The hospital list: drives start-up and shows the hospitals within the search radius.
 class ListView : public View
@@ -36,6 +36,12 @@ public:
     // Start-up failures, by cause; each also goes to standard error with its path and error.
     static inline const QString directoryUnreadableMessage = QStringLiteral(
         "The hospital directory file could not be read, so no hospitals can be listed.");
+    static inline const QString directoryNotAFileMessage = QStringLiteral(
+        "The hospital directory file is not a regular file, so no hospitals can be listed.");
+    // %1: the largest size read, in MB.
+    static inline const QString directoryTooLargeMessage = QStringLiteral(
+        "The hospital directory file is larger than %1 MB, the most Vantel reads, so no "
+        "hospitals can be listed.");
     static inline const QString directoryInvalidMessage = QStringLiteral(
         "The hospital directory file is not a valid hospital directory, so no hospitals can be "
         "listed.");
@@ -45,6 +51,9 @@ public:
     static inline const QString storageCreateMessage = QStringLiteral(
         "Vantel cannot create its storage folder, so it cannot keep your favourites and "
         "profile.");
+    static inline const QString storageIsAFileMessage = QStringLiteral(
+        "A file stands where Vantel's storage folder should be, so Vantel cannot keep your "
+        "favourites and profile. Move that file away and start Vantel again.");
     static inline const QString storageWriteMessage = QStringLiteral(
         "Vantel cannot save into its storage folder: it is full or write-protected. Your "
         "favourites and profile are unchanged.");
@@ -114,6 +123,7 @@ private:
     // Reads every hospital in name order, unless they were read already.
     void readDirectory(std::optional<QList<HospitalEntry>> readAlready = std::nullopt);
     void dataBaseFailed(const DataBaseError& error);
+    static QString directoryMessage(XmlLoaderParser::DirectoryError::Cause cause);
     // The line on the empty list that says why it is empty; an empty line hides it.
     void showEmptyState(const QString& line);
     void failStartUp(const QString& message, const QString& path, const QString& detail);
