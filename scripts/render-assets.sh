@@ -62,6 +62,7 @@ table=(
     "CurrentLocationImg|CurrentLocationImg.png|96|96"
     "zoomIn|zoomIn.png|96|96"
     "zoomOut|zoomOut.png|96|96"
+    "myLocation|myLocation.png|96|96"
     "save1|save1.png|288|96"
     "cancel1|cancel1.png|288|96"
     "more1|more1.png|288|96"

@@ -1,6 +1,7 @@
 #include "Platform/MarkerLayer.h"
 
 #include "Platform/Density.h"
+#include "Platform/MarkerGroups.h"
 #include "Platform/TileMath.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@ const QColor bubbleFill(0xff, 0xff, 0xff);
 const QColor bubbleEdge(0xb8, 0xc4, 0xd0);
 const QColor textColour(0x10, 0x2a, 0x43);
 const QColor labelBackground(0xff, 0xff, 0xff, 0xd8);
+const QColor groupFill(0x0b, 0x66, 0x70);
+const QColor groupEdge(0xff, 0xff, 0xff);
 
 void paintFrame(QPainter& painter, const QRectF& frame, double radius)
 {
@@ -26,6 +29,7 @@ void paintFrame(QPainter& painter, const QRectF& frame, double radius)
 MarkerLayer::MarkerLayer()
     : labelFont(QApplication::font())
     , titleFont(QApplication::font())
+    , countFont(QApplication::font())
     , labelWidth(Density::px(160))
     , bubbleWidth(Density::px(260))
     , padding(Density::px(8))
@@ -33,7 +37,11 @@ MarkerLayer::MarkerLayer()
 {
     labelFont.setPixelSize(Density::px(13));
     titleFont.setBold(true);
+    countFont.setPixelSize(Density::px(14));
+    countFont.setBold(true);
 }
+
+MarkerLayer::~MarkerLayer() = default;
 
 void MarkerLayer::set(QList<Marker> newMarkers)
 {
@@ -54,17 +62,30 @@ void MarkerLayer::clear()
 {
     markers.clear();
     unit.clear();
-    projected.clear();
-    projectedZoom = -1;
+    onTop.clear();
+    grouped.clear();
+    groupedIcon = {};
+    groupCache.reset();
+    labels.clear();
+    labelTexts.clear();
+    lastShown.clear();
     reachX = reachUp = reachDown = 0;
 }
 
 void MarkerLayer::grow(const Marker& marker)
 {
+    const int index = int(unit.size());
     unit.append(TileMath::toUnit(marker.latitude, marker.longitude));
-    if (projectedZoom >= 0)
-        projected.append(unit.last() * TileMath::worldSize(projectedZoom));
     const QSizeF icon = marker.icon.deviceIndependentSize();
+    if (marker.onTop) {
+        onTop.append(index);
+    } else {
+        grouped.append(index);
+        groupedIcon = groupedIcon.expandedTo(icon);
+    }
+    // Grouped again on the next look, once for all the markers added meanwhile.
+    groupCache.reset();
+    labels.clear();
     const double target = touchTarget / 2.0;
     double down = std::max(icon.height() / 2, target);
     double across = std::max(icon.width() / 2, target);
@@ -77,35 +98,45 @@ void MarkerLayer::grow(const Marker& marker)
     reachDown = std::max(reachDown, down);
 }
 
-const QList<QPointF>& MarkerLayer::projectedAt(int zoom) const
+const MarkerGroups& MarkerLayer::groups() const
 {
-    if (zoom != projectedZoom) {
-        const double world = TileMath::worldSize(zoom);
-        projected.resize(unit.size());
-        for (qsizetype i = 0; i < unit.size(); ++i)
-            projected[i] = unit.at(i) * world;
-        projectedZoom = zoom;
+    if (!groupCache) {
+        QList<QPointF> points;
+        points.reserve(grouped.size());
+        for (const int index : std::as_const(grouped))
+            points.append(unit.at(index));
+        // Icons meet when their centres are closer than an icon across and down.
+        const QSizeF overlap(
+            std::max(1.0, groupedIcon.width()), std::max(1.0, groupedIcon.height()));
+        groupCache
+            = std::make_unique<MarkerGroups>(points, overlap, TileMap::minZoom, TileMap::maxZoom);
     }
-    return projected;
+    return *groupCache;
 }
 
-template<typename Visit> void MarkerLayer::forEachNear(const MapViewport& view, Visit visit) const
+QList<MarkerLayer::Item> MarkerLayer::itemsNear(const MapViewport& view) const
 {
-    const QList<QPointF>& points = projectedAt(view.zoom);
+    const QRectF area(view.topLeft.x() - reachX, view.topLeft.y() - reachDown,
+        view.size.width() + 2 * reachX, view.size.height() + reachDown + reachUp);
+    QList<Item> items;
+    groups().visit(view.zoom, area, [&](int node, const QPointF& world) {
+        const int marker = groupCache->isGroup(node) ? -1 : grouped.at(node);
+        items.append({node, marker, world - view.topLeft});
+    });
+    // Markers in their given order, the groups over them.
+    std::sort(
+        items.begin(), items.end(), [](const Item& a, const Item& b) { return a.node < b.node; });
     const double world = TileMath::worldSize(view.zoom);
-    const double left = view.topLeft.x() - reachX;
-    const double right = view.topLeft.x() + view.size.width() + reachX;
-    const double top = view.topLeft.y() - reachDown;
-    const double bottom = view.topLeft.y() + view.size.height() + reachUp;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-        const QPointF& point = points.at(i);
-        if (point.y() < top || point.y() > bottom)
+    for (const int index : std::as_const(onTop)) {
+        const QPointF point = unit.at(index) * world;
+        if (point.y() < area.top() || point.y() > area.bottom())
             continue;
-        // The map repeats east and west; visit each copy inside the bounds.
-        for (double x = point.x() + world * std::ceil((left - point.x()) / world); x <= right;
-             x += world)
-            visit(int(i), QPointF(x - view.topLeft.x(), point.y() - view.topLeft.y()));
+        // The map repeats east and west; each copy inside the bounds.
+        for (double x = point.x() + world * std::ceil((area.left() - point.x()) / world);
+             x <= area.right(); x += world)
+            items.append({-1, index, QPointF(x, point.y()) - view.topLeft});
     }
+    return items;
 }
 
 QRectF MarkerLayer::iconRect(const Marker& marker, const QPointF& position) const
@@ -114,62 +145,162 @@ QRectF MarkerLayer::iconRect(const Marker& marker, const QPointF& position) cons
     return {position - QPointF(size.width() / 2, size.height() / 2), size};
 }
 
-QRectF MarkerLayer::targetRect(const Marker& marker, const QPointF& position) const
+QRectF MarkerLayer::iconRect(const Item& item) const
 {
-    const QRectF icon = iconRect(marker, position);
+    if (item.marker >= 0)
+        return iconRect(markers.at(item.marker), item.position);
+    const double side = groupSide(groupCache->count(item.node));
+    return {item.position - QPointF(side / 2, side / 2), QSizeF(side, side)};
+}
+
+QRectF MarkerLayer::targetRect(const QRectF& icon, const QPointF& position) const
+{
     const double width = std::max<double>(icon.width(), touchTarget);
     const double height = std::max<double>(icon.height(), touchTarget);
     return {position - QPointF(width / 2, height / 2), QSizeF(width, height)};
 }
 
-void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
+const QStaticText& MarkerLayer::labelText(int index) const
 {
-    const QFontMetricsF metrics(labelFont);
-    painter.setFont(labelFont);
-    forEachNear(view, [&](int index, const QPointF& position) {
-        const Marker& marker = markers.at(index);
-        const QRectF icon = iconRect(marker, position);
-        painter.drawPixmap(icon.topLeft(), marker.icon);
-        if (marker.label.isEmpty())
-            return;
-        const QString text = metrics.elidedText(marker.label, Qt::ElideRight, labelWidth);
-        const double width = metrics.horizontalAdvance(text) + padding;
-        const QRectF box(position.x() - width / 2, icon.bottom() + 1, width, metrics.height());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(labelBackground);
-        painter.drawRoundedRect(box, padding / 2.0, padding / 2.0);
-        painter.setPen(textColour);
-        painter.drawText(box, Qt::AlignCenter, text);
-    });
+    auto found = labelTexts.find(index);
+    if (found == labelTexts.end()) {
+        const QString text = QFontMetricsF(labelFont).elidedText(
+            markers.at(index).label, Qt::ElideRight, labelWidth);
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), labelFont);
+        found = labelTexts.insert(index, laidOut);
+    }
+    return *found;
 }
 
-int MarkerLayer::markerAt(const MapViewport& view, const QPointF& point) const
+QRectF MarkerLayer::labelRect(int index, const QPointF& position) const
 {
-    int onIcon = -1;
-    int nearest = -1;
+    const QSizeF text = labelText(index).size();
+    const QRectF icon = iconRect(markers.at(index), position);
+    const double width = text.width() + padding;
+    return {position.x() - width / 2, icon.bottom() + 1, width, QFontMetricsF(labelFont).height()};
+}
+
+int MarkerLayer::groupSide(int count) const
+{
+    const double text = QFontMetricsF(countFont).horizontalAdvance(QString::number(count));
+    return int(
+        std::ceil(std::max({groupedIcon.width(), groupedIcon.height(), text + padding * 1.5})));
+}
+
+const QPixmap& MarkerLayer::groupPicture(int count, qreal ratio) const
+{
+    if (ratio != groupPictureRatio) {
+        groupPictures.clear();
+        groupPictureRatio = ratio;
+    }
+    if (auto found = groupPictures.constFind(count); found != groupPictures.cend())
+        return *found;
+    const QString text = QString::number(count);
+    const int side = groupSide(count);
+    QPixmap picture(QSize(side, side) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double edge = std::max(1.5, side / 16.0);
+    painter.setPen(QPen(groupEdge, edge));
+    painter.setBrush(groupFill);
+    painter.drawEllipse(QRectF(edge / 2, edge / 2, side - edge, side - edge));
+    painter.setFont(countFont);
+    painter.setPen(groupEdge);
+    painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, text);
+    painter.end();
+    return *groupPictures.insert(count, picture);
+}
+
+void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
+{
+    lastShown.clear();
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const double world = TileMath::worldSize(view.zoom);
+    const QList<Item> items = itemsNear(view);
+    for (const Item& item : items) {
+        if (item.marker < 0) {
+            const int count = groupCache->count(item.node);
+            const QPixmap& picture = groupPicture(count, ratio);
+            const QSizeF size = picture.deviceIndependentSize();
+            painter.drawPixmap(
+                item.position - QPointF(size.width() / 2, size.height() / 2), picture);
+            lastShown.append({item.position, -1, count, {}});
+            continue;
+        }
+        const Marker& marker = markers.at(item.marker);
+        painter.drawPixmap(iconRect(marker, item.position).topLeft(), marker.icon);
+        Shown shown {item.position, item.marker, 1, {}};
+        if (!marker.label.isEmpty()) {
+            const QRectF box = labelRect(item.marker, item.position);
+            // Placed where the world's own copy of the marker stands, so that panning keeps it.
+            const QPointF canonical = unit.at(item.marker) * world;
+            if (labels.place(view.zoom, item.marker, box.translated(canonical - item.position))) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(labelBackground);
+                painter.drawRoundedRect(box, padding / 2.0, padding / 2.0);
+                painter.setPen(textColour);
+                const QStaticText& text = labelText(item.marker);
+                painter.setFont(labelFont);
+                painter.drawStaticText(QPointF(box.center().x() - text.size().width() / 2,
+                                           box.center().y() - text.size().height() / 2),
+                    text);
+                shown.label = box;
+            }
+        }
+        lastShown.append(shown);
+    }
+}
+
+MarkerLayer::Hit MarkerLayer::hitAt(const MapViewport& view, const QPointF& point) const
+{
+    Hit onIcon;
+    Hit nearest;
     double nearestDistance = 0;
-    forEachNear(view, [&](int index, const QPointF& position) {
-        const Marker& marker = markers.at(index);
-        if (iconRect(marker, position).contains(point)) {
-            onIcon = index;
-        } else if (targetRect(marker, position).contains(point)) {
-            const double distance = QLineF(point, position).length();
-            if (nearest < 0 || distance < nearestDistance) {
-                nearest = index;
+    for (const Item& item : itemsNear(view)) {
+        const QRectF icon = iconRect(item);
+        const Hit hit {item.marker, item.marker < 0 ? item.node : -1};
+        if (icon.contains(point)) {
+            onIcon = hit;
+        } else if (targetRect(icon, item.position).contains(point)) {
+            const double distance = QLineF(point, item.position).length();
+            if ((nearest.marker < 0 && nearest.group < 0) || distance < nearestDistance) {
+                nearest = hit;
                 nearestDistance = distance;
             }
         }
-    });
-    return onIcon >= 0 ? onIcon : nearest;
+    }
+    return onIcon.marker >= 0 || onIcon.group >= 0 ? onIcon : nearest;
 }
 
 QPointF MarkerLayer::positionOf(const MapViewport& view, int index) const
 {
-    const QPointF point = projectedAt(view.zoom).at(index);
     const double world = TileMath::worldSize(view.zoom);
+    const QPointF point = unit.at(index) * world;
     const double middle = view.topLeft.x() + view.size.width() / 2;
     const double x = point.x() + world * std::round((middle - point.x()) / world);
     return {x - view.topLeft.x(), point.y() - view.topLeft.y()};
+}
+
+QPointF MarkerLayer::groupUnit(int group) const
+{
+    return groups().unit(group);
+}
+
+int MarkerLayer::groupSplitZoom(int group) const
+{
+    return groups().splitZoom(group);
+}
+
+QList<int> MarkerLayer::groupMarkers(int group) const
+{
+    QList<int> found = groups().pointsOf(group);
+    for (int& point : found)
+        point = grouped.at(point);
+    return found;
 }
 
 QRectF MarkerLayer::bubbleFrame(const MapViewport& view, int index, const QSizeF& size) const
@@ -186,7 +317,6 @@ QRectF MarkerLayer::bubbleFrame(const MapViewport& view, int index, const QSizeF
         frame.moveLeft(padding);
     return frame;
 }
-
 MarkerLayer::Bubble MarkerLayer::rolloverBubble(const MapViewport& view, int index) const
 {
     const QString& text = markers.at(index).rolloverText;

@@ -1,23 +1,31 @@
 #pragma once
 
+#include "Platform/LabelPlacer.h"
 #include "Platform/TileMap.h"
 #include "Platform/TileMath.h"
 
 #include <QFont>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <QStaticText>
+#include <memory>
 
+class MarkerGroups;
 class QPainter;
 
-// The markers of a TileMap. Positions are projected once per zoom level, and painting and hit
-// tests look only at the markers a cheap bounds test puts inside the view, so that thousands of
-// markers elsewhere cost next to nothing.
+// The markers of a TileMap. Markers whose icons would overlap are drawn as one group showing
+// how many it holds (MarkerGroups, built once when the markers change); labels never cover one
+// another (LabelPlacer) and are laid out once per marker. Painting and hit tests read only what
+// the view holds, so that markers elsewhere cost next to nothing.
 class MarkerLayer
 {
 public:
     using Marker = TileMap::Marker;
+    using Shown = TileMap::Shown;
 
     // A rollover or info window: its frame and, for an info window, its close button.
     struct Bubble
@@ -26,7 +34,15 @@ public:
         QRectF close;
     };
 
+    // What a point of the view holds: a marker, or else a group (a node of MarkerGroups).
+    struct Hit
+    {
+        int marker = -1;
+        int group = -1;
+    };
+
     MarkerLayer();
+    ~MarkerLayer();
 
     void set(QList<Marker> markers);
     void add(Marker marker);
@@ -34,11 +50,19 @@ public:
     int count() const { return int(markers.size()); }
     const Marker& at(int index) const { return markers.at(index); }
 
+    // Paints the view's markers and groups, the markers on top last; remembers what it drew.
     void paint(QPainter& painter, const MapViewport& view) const;
-    // The topmost marker whose icon (or touch target) holds point, or -1.
-    int markerAt(const MapViewport& view, const QPointF& point) const;
+    const QList<Shown>& shown() const { return lastShown; }
+    // The topmost marker or group whose icon (or touch target) holds point.
+    Hit hitAt(const MapViewport& view, const QPointF& point) const;
     // Where marker index is drawn; of its copies around the world the one nearest the centre.
     QPointF positionOf(const MapViewport& view, int index) const;
+
+    // A group's centre on the unit square, the level at which it falls apart (beyond the deepest
+    // level when it never does) and its markers in their given order.
+    QPointF groupUnit(int group) const;
+    int groupSplitZoom(int group) const;
+    QList<int> groupMarkers(int group) const;
 
     Bubble rolloverBubble(const MapViewport& view, int index) const;
     Bubble infoBubble(const MapViewport& view, int index) const;
@@ -46,24 +70,46 @@ public:
     void paintInfo(QPainter& painter, const MapViewport& view, int index) const;
 
 private:
+    struct Item
+    {
+        int node; // of MarkerGroups, or -1 for a marker on top
+        int marker; // -1 for a group
+        QPointF position; // in view pixels
+    };
+
     void grow(const Marker& marker);
-    const QList<QPointF>& projectedAt(int zoom) const;
+    const MarkerGroups& groups() const;
+    // The markers and groups near the view, in drawing order.
+    QList<Item> itemsNear(const MapViewport& view) const;
+    QRectF iconRect(const Item& item) const;
     QRectF iconRect(const Marker& marker, const QPointF& position) const;
-    QRectF targetRect(const Marker& marker, const QPointF& position) const;
+    QRectF targetRect(const QRectF& icon, const QPointF& position) const;
+    const QStaticText& labelText(int index) const;
+    QRectF labelRect(int index, const QPointF& position) const;
+    int groupSide(int count) const;
+    // One picture per count, drawn at the painter's pixel ratio.
+    const QPixmap& groupPicture(int count, qreal ratio) const;
     QRectF bubbleFrame(const MapViewport& view, int index, const QSizeF& size) const;
-    // Calls visit(index, position) for every drawn copy of every marker near the view.
-    template<typename Visit> void forEachNear(const MapViewport& view, Visit visit) const;
 
     QList<Marker> markers;
     QList<QPointF> unit;
-    mutable QList<QPointF> projected;
-    mutable int projectedZoom = -1;
+    // Markers drawn above the others and never grouped, and the grouped ones: their indexes.
+    QList<int> onTop;
+    QList<int> grouped;
+    QSizeF groupedIcon; // the largest icon among the grouped markers
+    mutable std::unique_ptr<MarkerGroups> groupCache;
+    mutable LabelPlacer labels;
+    mutable QHash<int, QStaticText> labelTexts;
+    mutable QHash<int, QPixmap> groupPictures;
+    mutable qreal groupPictureRatio = 0;
+    mutable QList<Shown> lastShown;
     // How far a marker's drawing reaches from its position, for the bounds test.
     double reachX = 0;
     double reachUp = 0;
     double reachDown = 0;
     QFont labelFont;
     QFont titleFont;
+    QFont countFont;
     int labelWidth;
     int bubbleWidth;
     int padding;

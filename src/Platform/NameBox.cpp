@@ -94,23 +94,34 @@ void NameBox::takeNewNames()
         placeDropDown();
 }
 
+void NameBox::makeDropDown()
+{
+    if (popup)
+        return;
+    popup = new QListView(this);
+    popup->setObjectName(QStringLiteral("nameBoxDropDown"));
+    popup->setModel(names);
+    popup->setFocusPolicy(Qt::NoFocus);
+    popup->viewport()->setFocusPolicy(Qt::NoFocus);
+    popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    popup->setSelectionMode(QAbstractItemView::SingleSelection);
+    popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    popup->setUniformItemSizes(true);
+    popup->setItemDelegate(new TallRowDelegate(Density::px(rowUnits), popup));
+    QScroller::grabGesture(popup->viewport(), QScroller::TouchGesture);
+    connect(popup, &QListView::clicked, this, &NameBox::pick);
+}
+
 void NameBox::openDropDown()
 {
-    if (!popup) {
-        popup = new QListView(this);
-        popup->setObjectName(QStringLiteral("nameBoxDropDown"));
-        popup->setModel(names);
-        popup->setFocusPolicy(Qt::NoFocus);
-        popup->viewport()->setFocusPolicy(Qt::NoFocus);
-        popup->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        popup->setSelectionMode(QAbstractItemView::SingleSelection);
-        popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        popup->setUniformItemSizes(true);
-        popup->setItemDelegate(new TallRowDelegate(Density::px(rowUnits), popup));
-        QScroller::grabGesture(popup->viewport(), QScroller::TouchGesture);
-        connect(popup, &QListView::clicked, this,
-            [this](const QModelIndex& index) { accept(index.data().toString()); });
-    }
+    showDropDown(names);
+}
+
+void NameBox::showDropDown(QAbstractItemModel* model)
+{
+    makeDropDown();
+    if (popup->model() != model)
+        popup->setModel(model);
     popup->clearSelection();
     popup->setCurrentIndex({});
     placeDropDown();
@@ -119,6 +130,26 @@ void NameBox::openDropDown()
         popup->show();
     }
     popup->raise();
+}
+
+void NameBox::offer(const QStringList& list)
+{
+    if (list.isEmpty())
+        return;
+    if (!offered)
+        offered = new QStringListModel(this);
+    offered->setStringList(list);
+    showDropDown(offered);
+}
+
+void NameBox::pick(const QModelIndex& index)
+{
+    if (popup->model() != offered) {
+        accept(index.data().toString());
+        return;
+    }
+    closeDropDown();
+    Q_EMIT offerPicked(index.row());
 }
 
 void NameBox::closeDropDown()
@@ -134,8 +165,9 @@ void NameBox::placeDropDown()
     QWidget* top = window();
     if (popup->parentWidget() != top)
         popup->setParent(top);
-    const int rows = std::min(int(names->rowCount()), maxRows);
-    const int rowHeight = names->rowCount() > 0 ? popup->sizeHintForRow(0) : 0;
+    const int count = popup->model()->rowCount();
+    const int rows = std::min(count, maxRows);
+    const int rowHeight = count > 0 ? popup->sizeHintForRow(0) : 0;
     const QPoint below = mapTo(top, QPoint(0, height()));
     popup->setGeometry(below.x(), below.y(), width(), rows * rowHeight + 2 * popup->frameWidth());
 }
@@ -159,7 +191,7 @@ QString NameBox::pickFor(const QString& typed) const
 
 void NameBox::moveHighlight(int step)
 {
-    const int count = names->rowCount();
+    const int count = popup->model()->rowCount();
     if (count == 0)
         return;
     const QModelIndex current = popup->currentIndex();
@@ -168,7 +200,7 @@ void NameBox::moveHighlight(int step)
         row = std::clamp(current.row() + step, 0, count - 1);
     else if (step < 0)
         row = count - 1;
-    const QModelIndex next = names->index(row);
+    const QModelIndex next = popup->model()->index(row, 0);
     popup->setCurrentIndex(next);
     popup->scrollTo(next);
 }
@@ -205,12 +237,18 @@ void NameBox::keyPressEvent(QKeyEvent* event)
             return;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (const QModelIndex current = popup->currentIndex(); current.isValid())
+            if (const QModelIndex current = popup->currentIndex(); !current.isValid()) {
+                if (picksFirst && popup->model() == names)
+                    accept(pickFor(text()));
+                else
+                    closeDropDown();
+            } else if (popup->model() == offered) {
+                // Picking may take the screen away, and the box with it.
+                pick(current);
+                return;
+            } else {
                 accept(current.data().toString());
-            else if (picksFirst)
-                accept(pickFor(text()));
-            else
-                closeDropDown();
+            }
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 
+class QAbstractItemModel;
 class QStringListModel;
 
 // A one-line input with a drop-down of suggestions from a shared name list. Typing filters the
@@ -29,6 +30,10 @@ public:
     // a box that only works with a whole name. Either way Enter then goes on to returnPressed.
     void setEnterPicksFirst(bool picks) { picksFirst = picks; }
 
+    // Opens the drop-down on these names instead of the data list's, which stays as it is;
+    // picking one raises offerPicked with its row.
+    void offer(const QStringList& names);
+
     bool isDropDownOpen() const;
     // The drop-down, for a look at what it offers; it exists once the box has been typed in.
     QListView* dropDown() const { return popup; }
@@ -36,6 +41,8 @@ public:
 Q_SIGNALS:
     // A suggestion was tapped, or Enter picked it.
     void suggestionAccepted(const QString& name);
+    // A name of the last offer was picked; the receiver may delete the box.
+    void offerPicked(int row);
 
 protected:
     bool event(QEvent* event) override;
@@ -48,7 +55,10 @@ private:
     void edited(const QString& text);
     void applyFilter();
     void takeNewNames();
+    void makeDropDown();
     void openDropDown();
+    void showDropDown(QAbstractItemModel* model);
+    void pick(const QModelIndex& index);
     void closeDropDown();
     void placeDropDown();
     void accept(const QString& name);
@@ -59,6 +69,7 @@ private:
 
     QPointer<QStringListModel> names;
     QPointer<QListView> popup;
+    QStringListModel* offered = nullptr;
     // Every name of the list, filtered or not, in the order the list was given.
     QStringList allNames;
     QString filterText;

@@ -77,7 +77,7 @@ void TileMap::setTileUrlTemplate(const QString& urlTemplate)
     fetcher->setUrlTemplate(urlTemplate);
     tiles.clear();
     requestTimer.start(0);
-    update();
+    redraw();
 }
 
 void TileMap::setCacheDirectory(const QString& path)
@@ -137,14 +137,14 @@ void TileMap::setMarkers(QList<Marker> newMarkers)
     markers->set(std::move(newMarkers));
     rollover = info = -1;
     ++markersVersion;
-    update();
+    redraw();
 }
 
 void TileMap::addMarker(Marker marker)
 {
     markers->add(std::move(marker));
     ++markersVersion;
-    update();
+    redraw();
 }
 
 void TileMap::clearMarkers()
@@ -152,7 +152,7 @@ void TileMap::clearMarkers()
     markers->clear();
     rollover = info = -1;
     ++markersVersion;
-    update();
+    redraw();
 }
 
 int TileMap::markerCount() const
@@ -163,6 +163,11 @@ int TileMap::markerCount() const
 const TileMap::Marker& TileMap::marker(int index) const
 {
     return markers->at(index);
+}
+
+const QList<TileMap::Shown>& TileMap::shownMarkers() const
+{
+    return markers->shown();
 }
 
 bool TileMap::tilesShown() const
@@ -219,7 +224,7 @@ void TileMap::changeView(QPointF unitCentre, int newLevel)
     level = newLevel;
     // Several changes in one pass of the event loop ask for one set of tiles.
     requestTimer.start(0);
-    update();
+    redraw();
     Q_EMIT viewChanged();
 }
 
@@ -254,7 +259,7 @@ void TileMap::noteTiles()
     const bool pending = tilesPending();
     const bool settled = tilesWerePending && !pending;
     tilesWerePending = pending;
-    update();
+    redraw();
     if (settled)
         Q_EMIT tilesSettled();
 }
@@ -404,7 +409,7 @@ void TileMap::press(const QPointF& position)
     velocity = {};
     sinceMove.start();
     // A touched marker shows its rollover window while the finger is on it.
-    const int touched = markers->markerAt(viewport(), position);
+    const int touched = markers->hitAt(viewport(), position).marker;
     if (touched >= 0 && touched != rollover) {
         rollover = touched;
         update();
@@ -454,7 +459,7 @@ void TileMap::hover(const QPointF& position)
     const MapViewport view = viewport();
     if (rollover >= 0 && markers->rolloverBubble(view, rollover).frame.contains(position))
         return;
-    const int pointed = markers->markerAt(view, position);
+    const int pointed = markers->hitAt(view, position).marker;
     if (pointed != rollover) {
         rollover = pointed;
         update();
@@ -475,10 +480,18 @@ void TileMap::tap(const QPointF& position)
             return;
     }
     int tapped = -1;
-    if (rollover >= 0 && markers->rolloverBubble(view, rollover).frame.contains(position))
+    if (rollover >= 0 && markers->rolloverBubble(view, rollover).frame.contains(position)) {
         tapped = rollover;
-    else
-        tapped = markers->markerAt(view, position);
+    } else {
+        const MarkerLayer::Hit hit = markers->hitAt(view, position);
+        if (hit.group >= 0) {
+            rollover = -1;
+            update();
+            tapGroup(hit.group);
+            return;
+        }
+        tapped = hit.marker;
+    }
     if (tapped < 0) {
         rollover = -1;
         update();
@@ -499,9 +512,48 @@ void TileMap::tap(const QPointF& position)
     }
 }
 
+void TileMap::tapGroup(int group)
+{
+    const int split = markers->groupSplitZoom(group);
+    if (split <= level || split > maxZoom) {
+        Q_EMIT groupTapped(markers->groupMarkers(group));
+        return;
+    }
+    // Centred on the group at the level where it falls apart.
+    slide->stop();
+    changeView(markers->groupUnit(group), split);
+}
+
+void TileMap::redraw()
+{
+    frameStale = true;
+    update();
+}
+
 void TileMap::paintEvent(QPaintEvent*)
 {
+    const qreal ratio = devicePixelRatioF();
+    if (frameStale || frame.size() != size() * ratio || frame.devicePixelRatio() != ratio)
+        paintFrame();
     QPainter painter(this);
+    painter.drawPixmap(0, 0, frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const MapViewport view = viewport();
+    if (rollover >= 0 && rollover != info)
+        markers->paintRollover(painter, view, rollover);
+    if (info >= 0)
+        markers->paintInfo(painter, view, info);
+}
+
+void TileMap::paintFrame()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (frame.size() != size() * ratio || frame.devicePixelRatio() != ratio) {
+        frame = QPixmap(size() * ratio);
+        frame.setDevicePixelRatio(ratio);
+    }
+    frameStale = false;
+    QPainter painter(&frame);
     const MapViewport view = viewport();
     painter.fillRect(rect(), groundColour);
     paintGrid(painter, view);
@@ -527,10 +579,6 @@ void TileMap::paintEvent(QPaintEvent*)
     }
     painter.setRenderHint(QPainter::Antialiasing);
     markers->paint(painter, view);
-    if (rollover >= 0 && rollover != info)
-        markers->paintRollover(painter, view, rollover);
-    if (info >= 0)
-        markers->paintInfo(painter, view, info);
     paintNotes(painter, drawn, missing);
 }
 
@@ -574,6 +622,7 @@ void TileMap::paintNotes(QPainter& painter, bool tilesDrawn, bool tilesMissing) 
 void TileMap::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    frameStale = true;
     requestTimer.start(0);
 }
 

@@ -35,6 +35,16 @@ public:
         QString infoTitle; // info window, opened on tap when there is info content,
         QString infoContent; //   with a close button
         QVariant key; // handed back by markerTapped (invalid when not set)
+        bool onTop = false; // drawn above every other marker and group, and never grouped
+    };
+
+    // What the last paint drew at a place of the map: a marker, or a group of count markers.
+    struct Shown
+    {
+        QPointF position; // in widget pixels
+        int marker = -1; // its index, or -1 for a group
+        int count = 1;
+        QRectF label; // where its label was drawn; empty when it has none or it was left out
     };
 
     explicit TileMap(QWidget* parent = nullptr);
@@ -63,6 +73,8 @@ public:
     int markerCount() const;
     // The markers in the order they were given.
     const Marker& marker(int index) const;
+    // The markers and groups of the last paint, in the order they were drawn.
+    const QList<Shown>& shownMarkers() const;
 
     // At least one tile of the current view is drawn from the server or the cache.
     bool tilesShown() const;
@@ -72,6 +84,8 @@ public:
 Q_SIGNALS:
     // A tap on a marker or on its open rollover window; the receiver may delete the map.
     void markerTapped(const QVariant& key);
+    // A tap on a group that no deeper level splits: its markers, in the order they were given.
+    void groupTapped(const QList<int>& markers);
     // The last pending tile of the view has arrived or failed.
     void tilesSettled();
     void viewChanged(); // centre or zoom changed
@@ -108,12 +122,20 @@ private:
     void release(const QPointF& position);
     void hover(const QPointF& position);
     void tap(const QPointF& position);
+    void tapGroup(int group);
+    // The view changed, or what it shows: the kept frame is drawn again at the next paint.
+    void redraw();
+    void paintFrame();
     void paintGrid(QPainter& painter, const MapViewport& view) const;
     void paintNotes(QPainter& painter, bool tilesDrawn, bool tilesMissing) const;
 
     std::unique_ptr<MarkerLayer> markers;
     TileFetcher* fetcher;
     QCache<TileId, QPixmap> tiles;
+    // The map without its rollover and info windows, kept while the view and markers stand, so
+    // that those windows and the controls over the map do not redraw it.
+    QPixmap frame;
+    bool frameStale = true;
     QTimer requestTimer;
     QVariantAnimation* slide;
     QPointF centre; // on the unit square of TileMath

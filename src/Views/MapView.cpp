@@ -19,14 +19,15 @@ namespace {
 const QString mapTitle = QStringLiteral("Locate Hospital");
 const QString labelText = QStringLiteral("Hospital:");
 const QString searchButtonName = QStringLiteral("Show this hospital on the map");
+const QString myLocationName = QStringLiteral("Show my location");
 constexpr int markerUnits = 40;
 constexpr int zoomUnits = 48;
 
+// One scaled copy, shared by every marker.
 QPixmap markerIcon(const QString& path)
 {
     const int side = Density::px(markerUnits);
-    return PictureCache::picture(path).scaled(
-        side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return PictureCache::scaled(path, QSize(side, side), 1, Qt::KeepAspectRatio);
 }
 } // namespace
 
@@ -70,6 +71,8 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     if (!tileUrl.isEmpty())
         mymap->setTileUrlTemplate(tileUrl);
     connect(mymap, &TileMap::markerTapped, this, &MapView::markclick);
+    connect(mymap, &TileMap::groupTapped, this, &MapView::listGroup);
+    connect(ac1, &NameBox::offerPicked, this, &MapView::groupPicked);
     grid->addWidget(mymap, 0, 0);
 
     // The zoom images float over the map's top-right corner.
@@ -83,8 +86,14 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     b = new TapIcon(QStringLiteral(":/Assets/zoomOut.png"), QSize(zoomUnits, zoomUnits), area);
     b->setObjectName(QStringLiteral("zoomOut"));
     connect(b, &TapIcon::tapped, this, &MapView::ZoomOut);
+    myLocation
+        = new TapIcon(QStringLiteral(":/Assets/myLocation.png"), QSize(zoomUnits, zoomUnits), area);
+    myLocation->setObjectName(QStringLiteral("myLocation"));
+    myLocation->setAccessibleName(myLocationName);
+    connect(myLocation, &TapIcon::tapped, this, &MapView::MyLocation);
     zoomColumn->addWidget(bb);
     zoomColumn->addWidget(b);
+    zoomColumn->addWidget(myLocation);
     grid->addLayout(zoomColumn, 0, 0, Qt::AlignRight | Qt::AlignTop);
     contentLayout()->addWidget(area, 1);
 
@@ -116,6 +125,8 @@ void MapView::DrawCurrentLocationMarker()
     marker.rolloverText = currentLocationText;
     marker.infoTitle = currentLocationText;
     marker.infoContent = currentLocationInfo;
+    // Never hidden under the hospitals nor taken into their groups.
+    marker.onTop = true;
     mymap->addMarker(marker);
 }
 
@@ -168,6 +179,27 @@ void MapView::ZoomIn()
 void MapView::ZoomOut()
 {
     mymap->zoomOut();
+}
+
+void MapView::MyLocation()
+{
+    mymap->panTo(currentLatitude, currentLongitude);
+}
+
+void MapView::listGroup(const QList<int>& markers)
+{
+    QStringList shownNames;
+    shownNames.reserve(markers.size());
+    for (const int index : markers)
+        shownNames.append(mymap->marker(index).label);
+    listed = markers;
+    ac1->offer(shownNames);
+}
+
+void MapView::groupPicked(int row)
+{
+    if (row >= 0 && row < listed.size())
+        markclick(mymap->marker(listed.at(row)).key);
 }
 
 void MapView::alertView(const QString& message)

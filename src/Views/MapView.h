@@ -38,6 +38,8 @@ public:
     void Search_clickHandler();
     void ZoomIn();
     void ZoomOut();
+    // Brings the map back to the current location, at the level it has.
+    void MyLocation();
     void alertView(const QString& message);
 
     QLabel* label = nullptr;
@@ -45,6 +47,7 @@ public:
     TileMap* mymap = nullptr;
     TapIcon* bb = nullptr;
     TapIcon* b = nullptr;
+    TapIcon* myLocation = nullptr;
 
     // The position lists of the proximity pass, held by reference.
     const QList<double>& lat_array;
@@ -53,6 +56,11 @@ public:
     const QList<qint64>& ids;
 
 private:
+    // A group too close to split: its hospitals by name in the name box's drop-down.
+    void listGroup(const QList<int>& markers);
+    void groupPicked(int row);
+
     AlertPopup* alert = nullptr;
+    QList<int> listed;
     DataBase dbObj;
 };
