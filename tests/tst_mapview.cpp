@@ -12,6 +12,7 @@
 #include "Views/MapView.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QStandardPaths>
 #include <QTest>
 #include <memory>
@@ -268,6 +269,89 @@ private Q_SLOTS:
             QStringList {QStringLiteral("Marigold Heart Institute")});
         // The lookup list keeps the order of the positions.
         QCOMPARE(ListView::arrcollTemp, ListView::names);
+    }
+
+    void theFiveShippedHospitalsStandApartEachWithItsLabel()
+    {
+        const QList<HospitalEntry> hospitals = storedHospitals();
+        publish(hospitals);
+        // A window that holds all five at level 10.
+        nav->resize(2400, 1600);
+        MapView* view = showMap();
+        const QImage picture = view->mymap->grab().toImage();
+        const QList<TileMap::Shown>& shown = view->mymap->shownMarkers();
+        QCOMPARE(shown.size(), 6);
+        // The current location is drawn last, over the hospitals.
+        QCOMPARE(shown.last().marker, 0);
+        QSet<int> markers;
+        for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+            const TileMap::Shown& item = shown.at(i);
+            QCOMPARE(item.count, 1);
+            QVERIFY(item.marker >= 1);
+            markers.insert(item.marker);
+            QVERIFY2(!item.label.isEmpty(), qPrintable(hospitals.at(item.marker - 1).name));
+            // Text is drawn in it.
+            int dark = 0;
+            const QRect box = item.label.toRect().intersected(picture.rect());
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x)
+                    dark += qGray(picture.pixel(x, y)) < 120 ? 1 : 0;
+            }
+            QVERIFY(dark > 20);
+        }
+        QCOMPARE(markers.size(), 5);
+    }
+
+    void myLocationBringsTheMapBackAtItsLevel()
+    {
+        publish(storedHospitals());
+        MapView* view = showMap();
+        QVERIFY(view->myLocation->isVisible());
+        QVERIFY(view->myLocation->width() >= Density::px(48));
+        QVERIFY(view->myLocation->height() >= Density::px(48));
+        // Beside the zoom images, under them.
+        QCOMPARE(view->myLocation->x(), view->b->x());
+        QVERIFY(view->myLocation->y() >= view->b->y() + view->b->height());
+        view->mymap->setZoom(12);
+        view->mymap->setCenter(13.3, 77.1);
+        QTest::mouseClick(view->myLocation, Qt::LeftButton);
+        QTRY_VERIFY(near(view->mymap->center(), 12.9382, 77.550126));
+        QCOMPARE(view->mymap->zoom(), 12);
+        // From far away it jumps.
+        view->mymap->setCenter(48.85, 2.35);
+        QTest::mouseClick(view->myLocation, Qt::LeftButton);
+        QTRY_VERIFY(near(view->mymap->center(), 12.9382, 77.550126));
+        QCOMPARE(view->mymap->zoom(), 12);
+    }
+
+    void hospitalsAtOnePlaceAreListedAndThePickedOneOpens()
+    {
+        QList<HospitalEntry> hospitals = storedHospitals();
+        // Three of them in one building.
+        for (const int i : {1, 3}) {
+            hospitals[i].latitude = hospitals.at(2).latitude;
+            hospitals[i].longitude = hospitals.at(2).longitude;
+        }
+        publish(hospitals);
+        MapView* view = showMap();
+        view->mymap->setZoom(TileMap::maxZoom);
+        view->mymap->setCenter(hospitals.at(2).latitude, hospitals.at(2).longitude);
+        QTest::mouseClick(view->mymap, Qt::LeftButton, {}, view->mymap->rect().center());
+        QCOMPARE(nav->length(), 1);
+        QVERIFY(view->ac1->isDropDownOpen());
+        QListView* list = view->ac1->dropDown();
+        QCOMPARE(list->model()->rowCount(), 3);
+        QStringList listed;
+        for (int row = 0; row < 3; ++row)
+            listed.append(list->model()->index(row, 0).data().toString());
+        QCOMPARE(listed,
+            (QStringList {hospitals.at(1).name, hospitals.at(2).name, hospitals.at(3).name}));
+        // The name lists of the name box stay as they were.
+        QCOMPARE(ListView::arrcoll.stringList(), ListView::names);
+        const QModelIndex third = list->model()->index(2, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(third).center());
+        QTRY_COMPARE(nav->length(), 2);
+        QCOMPARE(nav->activeView()->data().value<HospitalEntry>().id, hospitals.at(3).id);
     }
 
     void onANarrowScreenTheNameBoxGetsItsOwnRow()

@@ -45,6 +45,7 @@ public:
 
     TileServer()
     {
+        clock.start();
         QImage image(TileMath::tileSize, TileMath::tileSize, QImage::Format_RGB32);
         image.fill(tileColour);
         QBuffer buffer(&png);
@@ -66,6 +67,7 @@ public:
     int delayMs = 0;
     QByteArray cacheControl;
     QList<QByteArray> paths;
+    QList<qint64> times; // when each path was asked, in milliseconds since the server started
     QList<QByteArray> userAgents;
     int open = 0;
     int mostOpen = 0;
@@ -89,6 +91,7 @@ private:
     void answer(QTcpSocket* socket, const QList<QByteArray>& lines)
     {
         paths.append(lines.value(0).split(' ').value(1));
+        times.append(clock.elapsed());
         QByteArray agent;
         for (const QByteArray& line : lines) {
             if (line.toLower().startsWith("user-agent:"))
@@ -115,6 +118,7 @@ private:
 
     QByteArray png;
     QHash<QTcpSocket*, QByteArray> pending;
+    QElapsedTimer clock;
 };
 
 // The position shown at a pixel of the map, by the map's own projection.
@@ -204,11 +208,23 @@ private Q_SLOTS:
     void deadServerLeavesTheMapUsable();
     void unreachableServerIsNotStormedAndTilesComeBack();
     void serverAwayShowsTheTilesKeptBefore();
+    void probesOfADeadServerThinOut();
+    void lowLevelsAskOnlyTheWorldsRows_data();
+    void lowLevelsAskOnlyTheWorldsRows();
 
     void markerTapHandsBackItsKey();
     void rolloverTapCountsAsMarkerTap();
     void infoWindowOpensAndCloses();
     void receiverMayDeleteTheMapOnTap();
+    void tapBetweenTwoMarkersOpensTheNearer_data();
+    void tapBetweenTwoMarkersOpensTheNearer();
+    void markerJustOffTheLeftEdgeIsDrawnAndTapped();
+    void overlappingMarkersShowAsOneGroup();
+    void groupTapZoomsInToWhereItSplits();
+    void equalPositionsAreListedByTheirGroup_data();
+    void equalPositionsAreListedByTheirGroup();
+    void paintedLabelsNeverOverlap();
+    void markerOnTopStaysAboveGroups();
 
 private:
     std::unique_ptr<TileMap> shownMap(const QString& urlTemplate = {});
@@ -605,6 +621,59 @@ void TestTileMap::serverAwayShowsTheTilesKeptBefore()
     QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
 }
 
+void TestTileMap::probesOfADeadServerThinOut()
+{
+    TileServer server;
+    server.mode = TileServer::Mode::Unavailable;
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+    QVERIFY(settled.wait(settleMs));
+    const qsizetype first = server.paths.size();
+    // Left alone, the map probes after the first backoff, then after one twice as long.
+    QTRY_VERIFY_WITH_TIMEOUT(server.paths.size() >= first + 2, 4 * firstBackoffMs + settleMs);
+    const qint64 firstGap = server.times.at(first) - server.times.at(first - 1);
+    const qint64 secondGap = server.times.at(first + 1) - server.times.at(first);
+    QVERIFY2(firstGap >= firstBackoffMs * 0.9,
+        qPrintable(QStringLiteral("first probe after %1 ms").arg(firstGap)));
+    QVERIFY2(secondGap >= firstGap * 1.5,
+        qPrintable(QStringLiteral("probes %1 ms, then %2 ms apart").arg(firstGap).arg(secondGap)));
+    QVERIFY(!map->tilesShown());
+}
+
+void TestTileMap::lowLevelsAskOnlyTheWorldsRows_data()
+{
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<int>("edgeRow");
+    QTest::newRow("far north, the view reaching past the top") << 84.0 << 0;
+    QTest::newRow("far south, the view reaching past the bottom") << -84.0 << 3;
+}
+
+void TestTileMap::lowLevelsAskOnlyTheWorldsRows()
+{
+    QFETCH(double, latitude);
+    QFETCH(int, edgeRow);
+    TileServer server;
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+    QVERIFY(settled.wait(settleMs));
+    server.paths.clear();
+    // Level 2 has four rows of tiles; an 800 x 600 view at the world's edge reaches past them.
+    map->setZoom(2);
+    map->setCenter(latitude, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!server.paths.isEmpty() && !map->tilesPending(), settleMs);
+    QSet<int> rows;
+    for (const QByteArray& path : std::as_const(server.paths)) {
+        const QList<QByteArray> parts = path.split('/');
+        QCOMPARE(parts.at(1).toInt(), 2);
+        const int x = parts.at(2).toInt();
+        const int y = parts.at(3).split('.').first().toInt();
+        QVERIFY2(x >= 0 && x < 4 && y >= 0 && y < 4, path.constData());
+        rows.insert(y);
+    }
+    QVERIFY(rows.contains(edgeRow));
+    QVERIFY(map->tilesShown());
+}
+
 void TestTileMap::markerTapHandsBackItsKey()
 {
     const std::unique_ptr<TileMap> map = shownMap();
@@ -691,6 +760,186 @@ void TestTileMap::receiverMayDeleteTheMapOnTap()
     connect(map, &TileMap::markerTapped, this, [map] { delete map; });
     QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(400, 300));
     QVERIFY(watch.isNull());
+}
+
+void TestTileMap::tapBetweenTwoMarkersOpensTheNearer_data()
+{
+    QTest::addColumn<int>("tapX");
+    QTest::addColumn<QString>("opened");
+    // Icons 24 px across, 40 px apart: between them both touch targets (48 px) hold the tap.
+    QTest::newRow("nearer the left one") << 418 << QStringLiteral("left");
+    QTest::newRow("nearer the right one") << 422 << QStringLiteral("right");
+}
+
+void TestTileMap::tapBetweenTwoMarkersOpensTheNearer()
+{
+    QFETCH(int, tapX);
+    QFETCH(QString, opened);
+    const std::unique_ptr<TileMap> map = shownMap();
+    map->setMarkers({markerAt(somewhere, markerColour, QStringLiteral("left")),
+        markerAt(positionAt(*map, QPointF(440, 300)), otherMarkerColour, QStringLiteral("right"))});
+    const QImage picture = map->grab().toImage();
+    QVERIFY(near(picture.pixel(400, 300), markerColour));
+    QVERIFY(near(picture.pixel(440, 300), otherMarkerColour));
+    QVERIFY(!near(picture.pixel(tapX, 300), markerColour));
+    QVERIFY(!near(picture.pixel(tapX, 300), otherMarkerColour));
+    QSignalSpy taps(map.get(), &TileMap::markerTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(tapX, 300));
+    QCOMPARE(taps.count(), 1);
+    QCOMPARE(taps.first().at(0), QVariant(opened));
+}
+
+void TestTileMap::markerJustOffTheLeftEdgeIsDrawnAndTapped()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    // Its centre 5 px left of the view: the right part of its icon shows.
+    map->addMarker(markerAt(positionAt(*map, QPointF(-5, 300)), markerColour, 9));
+    const QImage picture = map->grab().toImage();
+    QVERIFY(near(picture.pixel(3, 300), markerColour));
+    QVERIFY(!near(picture.pixel(10, 300), markerColour));
+    QSignalSpy taps(map.get(), &TileMap::markerTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(3, 300));
+    QCOMPARE(taps.count(), 1);
+    QCOMPARE(taps.first().at(0), QVariant(9));
+}
+
+void TestTileMap::overlappingMarkersShowAsOneGroup()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    // Icons 24 px across: 10 px apart they meet, 60 px apart they stand alone.
+    map->setMarkers({markerAt(somewhere, markerColour, 1),
+        markerAt(positionAt(*map, QPointF(410, 300)), markerColour, 2),
+        markerAt(positionAt(*map, QPointF(405, 308)), markerColour, 3),
+        markerAt(positionAt(*map, QPointF(460, 300)), otherMarkerColour, 4)});
+    const QImage picture = map->grab().toImage();
+    const QList<TileMap::Shown>& shown = map->shownMarkers();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).marker, 3);
+    QCOMPARE(shown.at(0).count, 1);
+    QCOMPARE(shown.at(1).marker, -1);
+    QCOMPARE(shown.at(1).count, 3);
+    // The group stands at its markers' centre, drawn in the group's own colour with its count.
+    QVERIFY(QLineF(shown.at(1).position, QPointF(405, 302.67)).length() < 0.5);
+    QVERIFY(!near(picture.pixel(405, 290), markerColour));
+    QVERIFY(near(picture.pixel(460, 300), otherMarkerColour));
+    QVERIFY(darkPixels(picture, QRect(395, 292, 20, 20)) > 20);
+}
+
+void TestTileMap::groupTapZoomsInToWhereItSplits()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    // 5 px apart at level 10 are 40 px apart at level 13, where 24 px icons no longer meet.
+    const QPointF other = positionAt(*map, QPointF(405, 300));
+    map->setMarkers({markerAt(somewhere, markerColour, 1), markerAt(other, markerColour, 2)});
+    map->grab();
+    QCOMPARE(map->shownMarkers().size(), 1);
+    QCOMPARE(map->shownMarkers().first().count, 2);
+    QSignalSpy taps(map.get(), &TileMap::markerTapped);
+    QSignalSpy listed(map.get(), &TileMap::groupTapped);
+    QTest::mouseClick(
+        map.get(), Qt::LeftButton, {}, map->shownMarkers().first().position.toPoint());
+    QCOMPARE(map->zoom(), 13);
+    QCOMPARE(taps.count(), 0);
+    QCOMPARE(listed.count(), 0);
+    // Centred between the two, which now stand apart.
+    const QPointF middle((somewhere.x() + other.x()) / 2, (somewhere.y() + other.y()) / 2);
+    QVERIFY(std::abs(map->center().x() - middle.x()) < 1e-6);
+    QVERIFY(std::abs(map->center().y() - middle.y()) < 1e-6);
+    map->grab();
+    QCOMPARE(map->shownMarkers().size(), 2);
+    QCOMPARE(map->shownMarkers().at(0).marker, 0);
+    QCOMPARE(map->shownMarkers().at(1).marker, 1);
+    // One level up they meet again.
+    map->zoomOut();
+    map->grab();
+    QCOMPARE(map->shownMarkers().size(), 1);
+}
+
+void TestTileMap::equalPositionsAreListedByTheirGroup_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("at the deepest level") << int(TileMap::maxZoom);
+    QTest::newRow("further out, where no level would split them") << 10;
+}
+
+void TestTileMap::equalPositionsAreListedByTheirGroup()
+{
+    QFETCH(int, level);
+    const std::unique_ptr<TileMap> map = shownMap();
+    map->setZoom(level);
+    map->setMarkers({markerAt(positionAt(*map, QPointF(700, 100)), otherMarkerColour, 0),
+        markerAt(somewhere, markerColour, 1), markerAt(somewhere, markerColour, 2),
+        markerAt(somewhere, markerColour, 3)});
+    QSignalSpy taps(map.get(), &TileMap::markerTapped);
+    QSignalSpy listed(map.get(), &TileMap::groupTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(400, 300));
+    QCOMPARE(listed.count(), 1);
+    QCOMPARE(listed.first().at(0).value<QList<int>>(), (QList<int> {1, 2, 3}));
+    QCOMPARE(taps.count(), 0);
+    QCOMPARE(map->zoom(), level);
+}
+
+void TestTileMap::paintedLabelsNeverOverlap()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    // Thirty labelled markers 30 px apart along a slant: their icons stand apart, many of their
+    // labels would meet.
+    QList<TileMap::Marker> markers;
+    for (int i = 0; i < 30; ++i) {
+        TileMap::Marker marker
+            = markerAt(positionAt(*map, QPointF(40 + 25 * i, 100 + 15 * i)), markerColour, i);
+        marker.label = QStringLiteral("Hospital number %1").arg(i);
+        markers.append(marker);
+    }
+    map->setMarkers(markers);
+    map->grab();
+    const QList<TileMap::Shown>& shown = map->shownMarkers();
+    QCOMPARE(shown.size(), 30);
+    QList<QRectF> labels;
+    for (const TileMap::Shown& item : shown) {
+        QVERIFY(item.marker >= 0);
+        if (!item.label.isEmpty())
+            labels.append(item.label);
+    }
+    QVERIFY(labels.size() >= 5);
+    QVERIFY(labels.size() < 30);
+    QVERIFY(!shown.first().label.isEmpty());
+    for (qsizetype a = 0; a < labels.size(); ++a) {
+        for (qsizetype b = a + 1; b < labels.size(); ++b)
+            QVERIFY(!labels.at(a).intersects(labels.at(b)));
+    }
+    // The same labels after a pan away and back: placed once for the level.
+    const QPointF centre = map->center();
+    map->setCenter(centre.x() + 0.5, centre.y());
+    map->grab();
+    map->setCenter(centre.x(), centre.y());
+    map->grab();
+    QList<QRectF> again;
+    for (const TileMap::Shown& item : map->shownMarkers()) {
+        if (!item.label.isEmpty())
+            again.append(item.label);
+    }
+    QCOMPARE(again.size(), labels.size());
+}
+
+void TestTileMap::markerOnTopStaysAboveGroups()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    TileMap::Marker here = markerAt(somewhere, otherMarkerColour, QStringLiteral("here"));
+    here.onTop = true;
+    // Given first, as the map screen does, and covered by three markers at its very place.
+    map->setMarkers({here, markerAt(somewhere, markerColour, 1),
+        markerAt(somewhere, markerColour, 2), markerAt(somewhere, markerColour, 3)});
+    const QImage picture = map->grab().toImage();
+    QVERIFY(near(picture.pixel(400, 300), otherMarkerColour));
+    const QList<TileMap::Shown>& shown = map->shownMarkers();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.at(0).count, 3);
+    QCOMPARE(shown.last().marker, 0);
+    QSignalSpy taps(map.get(), &TileMap::markerTapped);
+    QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(400, 300));
+    QCOMPARE(taps.count(), 1);
+    QCOMPARE(taps.first().at(0), QVariant(QStringLiteral("here")));
 }
 
 QTEST_MAIN(TestTileMap)

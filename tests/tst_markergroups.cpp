@@ -1,0 +1,248 @@
+#include "Platform/LabelPlacer.h"
+#include "Platform/MarkerGroups.h"
+#include "Platform/TileMath.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QtTest>
+#include <numeric>
+
+namespace {
+constexpr int minZoom = 2;
+constexpr int maxZoom = 18;
+// The map screen's marker icon, and its label box under it, in pixels.
+const QSizeF icon(40, 40);
+constexpr double labelWidth = 160;
+constexpr double labelHeight = 16;
+const QPointF bangalore(12.9382, 77.550126);
+
+struct Place
+{
+    QString name;
+    QPointF unit;
+};
+
+// The hospitals of the shipped directory, with their positions on the unit square. Its texts
+// hold bare ampersands, which the app's own reader takes; a pattern finds the three fields.
+QList<Place> shippedHospitals()
+{
+    QFile file(QStringLiteral(":/Assets/data.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    static const QRegularExpression entry(
+        QStringLiteral(
+            "<name\\s*>([^<]*)</name>.*?<latitude>([^<]*)</latitude>\\s*<longitude>([^<]*)</"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QList<Place> places;
+    for (const QRegularExpressionMatch& match : entry.globalMatch(text)) {
+        places.append({match.captured(1).trimmed(),
+            TileMath::toUnit(match.captured(2).toDouble(), match.captured(3).toDouble())});
+    }
+    return places;
+}
+
+QList<QPointF> unitsOf(const QList<Place>& places)
+{
+    QList<QPointF> units;
+    for (const Place& place : places)
+        units.append(place.unit);
+    return units;
+}
+
+// Points scattered over a disc of radius pixels (at zoom) around a position.
+QList<QPointF> disc(const QPointF& centre, double radius, int zoom, int count, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const double world = TileMath::worldSize(zoom);
+    const QPointF middle = TileMath::toUnit(centre.x(), centre.y());
+    QList<QPointF> points;
+    while (points.size() < count) {
+        const QPointF offset(
+            (random.generateDouble() * 2 - 1) * radius, (random.generateDouble() * 2 - 1) * radius);
+        if (std::hypot(offset.x(), offset.y()) <= radius)
+            points.append(middle + offset / world);
+    }
+    return points;
+}
+
+// The label box of a marker standing at a world position.
+QRectF labelBox(const QPointF& world)
+{
+    return {world.x() - labelWidth / 2, world.y() + icon.height() / 2 + 1, labelWidth, labelHeight};
+}
+} // namespace
+
+class TestMarkerGroups : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shippedHospitalsStandApartWithTheirLabels();
+    void everyLevelHoldsEveryPointOnce();
+    void denseViewCountsAddUpToItsMarkers();
+    void groupsSplitOneLevelDeeperUntilApart();
+    void equalPositionsNeverSplit();
+    void viewsAcrossTheDateLineFindBothSides();
+    void labelsThatWouldMeetAreLeftOut();
+    void labelAnswersStandAtTheirLevel();
+};
+
+void TestMarkerGroups::shippedHospitalsStandApartWithTheirLabels()
+{
+    const QList<Place> hospitals = shippedHospitals();
+    QCOMPARE(hospitals.size(), 5);
+    const MarkerGroups groups(unitsOf(hospitals), icon, minZoom, maxZoom);
+    const std::vector<int>& shown = groups.nodesAt(10);
+    QCOMPARE(int(shown.size()), 5);
+    LabelPlacer labels;
+    const double world = TileMath::worldSize(10);
+    for (const int node : shown) {
+        QVERIFY(!groups.isGroup(node));
+        QCOMPARE(groups.count(node), 1);
+        QCOMPARE(groups.unit(node), hospitals.at(node).unit);
+        QVERIFY2(labels.place(10, node, labelBox(groups.unit(node) * world)),
+            qPrintable(hospitals.at(node).name));
+    }
+    QCOMPARE(labels.placed(10).size(), 5);
+}
+
+void TestMarkerGroups::everyLevelHoldsEveryPointOnce()
+{
+    const QList<QPointF> points = disc(bangalore, 3000, 10, 5000, 7);
+    const MarkerGroups groups(points, icon, minZoom, maxZoom);
+    QCOMPARE(groups.pointCount(), 5000);
+    for (int zoom = minZoom; zoom <= maxZoom; ++zoom) {
+        QList<int> seen;
+        int total = 0;
+        for (const int node : groups.nodesAt(zoom)) {
+            total += groups.count(node);
+            seen += groups.pointsOf(node);
+            QCOMPARE(groups.pointsOf(node).size(), groups.count(node));
+        }
+        QCOMPARE(total, 5000);
+        std::sort(seen.begin(), seen.end());
+        QList<int> all(5000);
+        std::iota(all.begin(), all.end(), 0);
+        QCOMPARE(seen, all);
+    }
+    // Grouping only ever joins: fewer nodes at every level up.
+    for (int zoom = minZoom; zoom < maxZoom; ++zoom)
+        QVERIFY(groups.nodesAt(zoom).size() <= groups.nodesAt(zoom + 1).size());
+    QVERIFY(groups.nodesAt(2).size() < 10);
+}
+
+void TestMarkerGroups::denseViewCountsAddUpToItsMarkers()
+{
+    // A dense crowd in the middle of a 1280 x 800 view at level 10, nothing near its edges.
+    const QList<QPointF> points = disc(bangalore, 250, 10, 3000, 11);
+    const MarkerGroups groups(points, icon, minZoom, maxZoom);
+    const double world = TileMath::worldSize(10);
+    const QPointF middle = TileMath::toUnit(bangalore.x(), bangalore.y()) * world;
+    const QRectF view(middle - QPointF(640, 400), QSizeF(1280, 800));
+    int total = 0;
+    int nodes = 0;
+    QList<QPointF> positions;
+    groups.visit(10, view, [&](int node, const QPointF& position) {
+        QVERIFY(view.contains(position));
+        total += groups.count(node);
+        ++nodes;
+        positions.append(position);
+    });
+    QCOMPARE(total, 3000);
+    // Grouped: far fewer marks than markers, and no two seeds' icons meet.
+    QVERIFY(nodes < 300);
+    QVERIFY(nodes > 20);
+    QCOMPARE(nodes, int(groups.nodesAt(10).size()));
+}
+
+void TestMarkerGroups::groupsSplitOneLevelDeeperUntilApart()
+{
+    // 30 pixels apart across at level 10: one group there, apart from level 11 on.
+    const QPointF first = TileMath::toUnit(bangalore.x(), bangalore.y());
+    const QPointF second = first + QPointF(30, 0) / TileMath::worldSize(10);
+    const MarkerGroups groups({first, second}, icon, minZoom, maxZoom);
+    const std::vector<int>& atTen = groups.nodesAt(10);
+    QCOMPARE(int(atTen.size()), 1);
+    QVERIFY(groups.isGroup(atTen.front()));
+    QCOMPARE(groups.count(atTen.front()), 2);
+    QCOMPARE(groups.splitZoom(atTen.front()), 11);
+    QCOMPARE(groups.pointsOf(atTen.front()), (QList<int> {0, 1}));
+    // Its centre lies halfway.
+    QVERIFY(std::abs(groups.unit(atTen.front()).x() - (first.x() + second.x()) / 2) < 1e-12);
+    QCOMPARE(int(groups.nodesAt(11).size()), 2);
+    QCOMPARE(int(groups.nodesAt(maxZoom).size()), 2);
+    // Higher up the same group stands on.
+    QCOMPARE(groups.nodesAt(5), atTen);
+}
+
+void TestMarkerGroups::equalPositionsNeverSplit()
+{
+    const QPointF here = TileMath::toUnit(bangalore.x(), bangalore.y());
+    const MarkerGroups groups({here, here, here}, icon, minZoom, maxZoom);
+    const std::vector<int>& deepest = groups.nodesAt(maxZoom);
+    QCOMPARE(int(deepest.size()), 1);
+    QCOMPARE(groups.count(deepest.front()), 3);
+    QVERIFY(groups.splitZoom(deepest.front()) > maxZoom);
+    QCOMPARE(groups.pointsOf(deepest.front()), (QList<int> {0, 1, 2}));
+}
+
+void TestMarkerGroups::viewsAcrossTheDateLineFindBothSides()
+{
+    const QPointF east = TileMath::toUnit(0, 179.9);
+    const QPointF west = TileMath::toUnit(0, -179.9);
+    const MarkerGroups groups({east, west}, icon, minZoom, maxZoom);
+    const double world = TileMath::worldSize(8);
+    // A view centred on the date line, reaching past the world's east edge.
+    const QRectF view(QPointF(world - 300, east.y() * world - 100), QSizeF(600, 200));
+    QList<QPointF> seen;
+    groups.visit(8, view, [&](int, const QPointF& position) { seen.append(position); });
+    QCOMPARE(seen.size(), 2);
+    for (const QPointF& position : std::as_const(seen))
+        QVERIFY(view.contains(position));
+}
+
+void TestMarkerGroups::labelsThatWouldMeetAreLeftOut()
+{
+    // Markers 45 pixels apart in a row: their icons stand apart, their labels would meet.
+    QList<QPointF> points;
+    const QPointF start = TileMath::toUnit(bangalore.x(), bangalore.y());
+    const double world = TileMath::worldSize(12);
+    for (int i = 0; i < 20; ++i)
+        points.append(start + QPointF(45 * i, (i % 3) * 10) / world);
+    const MarkerGroups groups(points, icon, minZoom, maxZoom);
+    QCOMPARE(int(groups.nodesAt(12).size()), 20);
+    LabelPlacer labels;
+    int kept = 0;
+    for (int i = 0; i < 20; ++i)
+        kept += labels.place(12, i, labelBox(points.at(i) * world)) ? 1 : 0;
+    const QList<QRectF> placed = labels.placed(12);
+    QCOMPARE(placed.size(), kept);
+    QVERIFY(kept >= 4 && kept < 20);
+    for (qsizetype a = 0; a < placed.size(); ++a) {
+        for (qsizetype b = a + 1; b < placed.size(); ++b)
+            QVERIFY(!placed.at(a).intersects(placed.at(b)));
+    }
+    // The first in priority always keeps its label.
+    QCOMPARE(placed.first(), labelBox(points.first() * world));
+}
+
+void TestMarkerGroups::labelAnswersStandAtTheirLevel()
+{
+    LabelPlacer labels;
+    const QRectF box(0, 0, 160, 16);
+    QVERIFY(labels.place(10, 1, box));
+    QVERIFY(!labels.place(10, 2, box.translated(80, 8)));
+    // Asked again, the same answers, whatever the rectangle.
+    QVERIFY(labels.place(10, 1, box.translated(500, 500)));
+    QVERIFY(!labels.place(10, 2, box.translated(900, 900)));
+    // Another level decides afresh.
+    QVERIFY(labels.place(11, 2, box.translated(80, 8)));
+    labels.clear();
+    QVERIFY(labels.placed(10).isEmpty());
+    QVERIFY(labels.place(10, 2, box.translated(80, 8)));
+}
+
+QTEST_GUILESS_MAIN(TestMarkerGroups)
+#include "tst_markergroups.moc"
