@@ -5,10 +5,12 @@
 #include "Platform/Density.h"
 #include "Platform/ModalPanel.h"
 #include "Platform/NavigationBar.h"
+#include "Platform/NetworkAccess.h"
 #include "Platform/PlatformId.h"
 #include "Platform/Stacking.h"
 #include "Platform/View.h"
 #include "Platform/ViewNavigator.h"
+#include "Services/AppIdentity.h"
 #include "Views/FavView.h"
 #include "Views/ListView.h"
 #include "Views/MapView.h"
@@ -49,6 +51,8 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
 {
     setObjectName(QStringLiteral("vantel"));
     setWindowTitle(QStringLiteral("Vantel"));
+    // Every server the app asks, the feed's and the tiles', learns who asks.
+    NetworkAccess::setUserAgent(AppIdentity::userAgent());
 
     // Down to a small phone.
     setMinimumSize(Density::px(minimumWidthUnits), Density::px(minimumHeightUnits));

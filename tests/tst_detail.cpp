@@ -18,6 +18,7 @@
 #include "Views/FavView.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
+#include "Views/OfferCard.h"
 #include "Views/OffersPane.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QListView>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -195,22 +198,24 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(
             detail->offersList->shownTexts(), QStringList {markup}, answerTimeoutMs);
 
-        auto* card = detail->offersList->findChild<QLabel*>(QStringLiteral("offerText"));
-        QVERIFY(card);
-        // It looks exactly like the same characters drawn as plain text.
-        QLabel plain;
-        plain.setObjectName(QStringLiteral("offerText"));
-        plain.setTextFormat(Qt::PlainText);
-        plain.setWordWrap(true);
-        plain.setText(markup);
-        plain.setParent(card->parentWidget());
-        plain.setGeometry(card->geometry());
-        plain.show();
-        QCOMPARE(plain.grab().toImage(), card->grab().toImage());
-        plain.setParent(nullptr);
+        auto* cards = detail->offersList->findChild<QListView*>(QStringLiteral("offerCards"));
+        QVERIFY(cards);
+        const QRect card = OfferCard::cardRect(cards->visualRect(cards->model()->index(0, 0)));
+        const QRect text = OfferCard::textRect(card);
+        // It looks exactly like the same characters drawn as plain text on a card.
+        const QImage shown = cards->viewport()->grab(text).toImage();
+        QImage plain(shown.size(), shown.format());
+        plain.fill(OfferCard::cardColour);
+        QPainter painter(&plain);
+        painter.setFont(cards->font());
+        painter.setPen(OfferCard::textColour);
+        painter.drawText(QRectF(plain.rect()), markup, OfferCard::textOption());
+        painter.end();
+        QCOMPARE(shown, plain);
 
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 3, card->height() / 2));
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, card.center());
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {},
+            QPoint(card.left() + card.width() / 3, card.center().y()));
         QVERIFY(capture.links.isEmpty());
     }
 

@@ -1,4 +1,4 @@
-#include "BuildSettings.h"
+#include "Platform/NetworkAccess.h"
 #include "Platform/TileMap.h"
 #include "Platform/TileMath.h"
 #include "RefusedPort.h"
@@ -29,6 +29,7 @@ constexpr int settleMs = 30000;
 // While the server is away a probe goes out at most this often, after the first failure too.
 constexpr qint64 probeGapMs = 2000;
 constexpr int firstBackoffMs = 2000;
+const QByteArray givenUserAgent = "Given/2.5 (+https://given.example/contact)";
 
 QPixmap square(const QColor& colour, int side = 24)
 {
@@ -182,6 +183,7 @@ class TestTileMap : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -231,6 +233,11 @@ private:
 
     std::unique_ptr<QTemporaryDir> cacheDir;
 };
+
+void TestTileMap::initTestCase()
+{
+    NetworkAccess::setUserAgent(givenUserAgent);
+}
 
 void TestTileMap::init()
 {
@@ -439,10 +446,9 @@ void TestTileMap::requestsNameTheApp()
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
     QVERIFY(settled.wait(settleMs));
     QVERIFY(!server.userAgents.isEmpty());
-    const QByteArray expected
-        = QByteArrayLiteral("Vantel/" VANTEL_VERSION " (+") + BuildSettings::projectUrl + ')';
+    // Exactly what the app gave, which is never a library's default.
     for (const QByteArray& agent : std::as_const(server.userAgents))
-        QCOMPARE(agent, expected);
+        QCOMPARE(agent, givenUserAgent);
 }
 
 void TestTileMap::cachedTilesAreNotFetchedTwice_data()

@@ -40,10 +40,7 @@ RowWidget { background: #ffffff; }
 #infoCard { background: #ffffff; border-radius: %4px; }
 QLabel[role="sectionTitle"] { font-weight: 700; color: #102a43; }
 QLabel[role="caption"] { color: #52606d; }
-#offerText {
-    background: #ffffff; border: 1px solid #e1e6eb; border-radius: %4px; padding: %5px;
-    color: #1f2933;
-}
+#offerCards { background: transparent; border: none; }
 #offersEmpty, #textArea { color: #52606d; padding: %5px; }
 #alertCard { background: #ffffff; border: none; border-radius: %5px; }
 #panelScroll, #panelScroll > QWidget, #panelColumn { background: transparent; }

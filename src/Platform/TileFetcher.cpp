@@ -1,12 +1,16 @@
 #include "Platform/TileFetcher.h"
 
-#include "BuildSettings.h"
+#include "Platform/NetworkAccess.h"
 
+#include <QBuffer>
 #include <QDateTime>
+#include <QImageReader>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <algorithm>
 #include <memory>
 
@@ -17,7 +21,8 @@ constexpr int lastBackoffMs = 60000;
 constexpr int probeGapMs = 2000;
 constexpr int transferTimeoutMs = 20000;
 constexpr int defaultLifetimeDays = 7;
-const char* const probeProperty = "tileProbe";
+// What the network layer may hold for one download before we take it.
+constexpr qint64 readBufferBytes = 64 * 1024;
 
 // A missing tile is the server's answer; anything else says the server cannot serve us now.
 bool isServerTrouble(QNetworkReply* reply)
@@ -25,11 +30,56 @@ bool isServerTrouble(QNetworkReply* reply)
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status != 404 && status != 410;
 }
+
+// The picture of a tile, or a null image for anything else. The size is read before the
+// picture, so that a small file claiming a huge picture is never decoded.
+QImage tileImage(const QByteArray& body)
+{
+    QBuffer buffer;
+    buffer.setData(body);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize expected(TileMath::tileSize, TileMath::tileSize);
+    if (reader.size() != expected)
+        return {};
+    const QImage image = reader.read();
+    return image.size() == expected ? image : QImage();
+}
+
+// Headers about this one connection, which a cached copy must not repeat.
+bool isHopByHop(const QByteArray& name)
+{
+    static const QList<QByteArray> names {"connection", "keep-alive", "proxy-authenticate",
+        "proxy-authorization", "te", "trailer", "trailers", "transfer-encoding", "upgrade",
+        "set-cookie"};
+    return names.contains(name.toLower());
+}
+
+// Until when a tile may be shown from the cache without asking: max-age, else Expires, else a
+// week, where a tile says nothing.
+QDateTime expiryOf(QNetworkReply* reply, const QByteArray& cacheControl)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    static const QRegularExpression maxAge(QStringLiteral("max-age\\s*=\\s*(\\d+)"));
+    const QRegularExpressionMatch match = maxAge.match(QString::fromLatin1(cacheControl));
+    if (match.hasMatch())
+        return now.addSecs(match.captured(1).toLongLong());
+    const QString expires = QString::fromLatin1(reply->rawHeader("Expires")).trimmed();
+    if (!expires.isEmpty()) {
+        QDateTime date = QLocale::c().toDateTime(
+            expires.chopped(expires.endsWith(QLatin1String(" GMT")) ? 4 : 0),
+            QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+        date.setTimeSpec(Qt::UTC);
+        // A date that cannot be read is one already passed.
+        return date.isValid() ? date : now;
+    }
+    return now.addDays(defaultLifetimeDays);
+}
 } // namespace
 
 TileFetcher::TileFetcher(QObject* parent)
     : QObject(parent)
-    , network(new QNetworkAccessManager(this))
+    , network(NetworkAccess::manager())
 {
     retryTimer.setSingleShot(true);
     connect(&retryTimer, &QTimer::timeout, this, &TileFetcher::pump);
@@ -37,13 +87,12 @@ TileFetcher::TileFetcher(QObject* parent)
 
 TileFetcher::~TileFetcher()
 {
-    for (QNetworkReply* reply : inFlight.keys())
+    // The shared manager owns the replies: ours end with us.
+    for (QNetworkReply* reply : inFlight.keys()) {
         reply->disconnect(this);
-}
-
-QByteArray TileFetcher::userAgent()
-{
-    return QByteArrayLiteral("Vantel/" VANTEL_VERSION " (+") + BuildSettings::projectUrl + ')';
+        reply->abort();
+        reply->deleteLater();
+    }
 }
 
 void TileFetcher::setUrlTemplate(const QString& urlTemplate)
@@ -66,14 +115,14 @@ void TileFetcher::setUrlTemplate(const QString& urlTemplate)
 
 void TileFetcher::setCacheDirectory(const QString& path)
 {
-    // Moved rather than replaced: a running download may still be writing to the cache.
-    if (auto* cache = qobject_cast<QNetworkDiskCache*>(network->cache())) {
+    // Moved rather than replaced: the manager is shared and keeps its cache.
+    if (auto* cache = qobject_cast<QNetworkDiskCache*>(network.cache())) {
         cache->setCacheDirectory(path);
         return;
     }
-    auto* cache = new QNetworkDiskCache(network);
+    auto* cache = new QNetworkDiskCache(&network);
     cache->setCacheDirectory(path);
-    network->setCache(cache);
+    network.setCache(cache);
 }
 
 void TileFetcher::fetch(const QList<TileId>& tiles)
@@ -114,37 +163,70 @@ void TileFetcher::pump()
 void TileFetcher::start(const TileId& tile)
 {
     QNetworkRequest request(urlOf(tile));
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+    request.setHeader(QNetworkRequest::UserAgentHeader, NetworkAccess::userAgent());
     request.setTransferTimeout(transferTimeoutMs);
-    QNetworkReply* reply = network->get(request);
-    reply->setProperty(probeProperty, offline);
-    inFlight.insert(reply, tile);
+    // Into the cache only once it has proved to be a tile.
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    QNetworkReply* reply = network.get(request);
+    reply->setReadBufferSize(readBufferBytes);
+    inFlight.insert(reply, Download {tile, {}, offline, false});
     sinceAttempt.start();
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        refuseIfTooLarge(reply, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { receive(reply); });
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    // The manager may go first, at exit, taking its replies with it.
+    connect(reply, &QObject::destroyed, this, [this, reply] { inFlight.remove(reply); });
+}
+
+void TileFetcher::receive(QNetworkReply* reply)
+{
+    const auto found = inFlight.find(reply);
+    if (found == inFlight.end() || found->tooLarge)
+        return;
+    found->body += reply->readAll();
+    refuseIfTooLarge(reply, found->body.size());
+}
+
+void TileFetcher::refuseIfTooLarge(QNetworkReply* reply, qint64 bytes)
+{
+    const auto found = inFlight.find(reply);
+    if (found == inFlight.end() || found->tooLarge || bytes <= maxTileBytes)
+        return;
+    found->tooLarge = true;
+    found->body.clear();
+    // Ends it at once: finished follows.
+    reply->abort();
 }
 
 void TileFetcher::finish(QNetworkReply* reply)
 {
+    reply->disconnect(this);
     reply->deleteLater();
-    const TileId tile = inFlight.take(reply);
-    if (reply->error() == QNetworkReply::NoError) {
-        const bool fromServer
-            = !reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
-        keepAWeekUnlessTold(reply);
-        QImage image;
-        image.loadFromData(reply->readAll());
-        if (fromServer && offline) {
-            offline = false;
-            backoff = 0;
-            failed.clear();
-            retryTimer.stop();
-        }
-        if (image.isNull())
-            fail(tile);
-        else
+    Download download = inFlight.take(reply);
+    const TileId tile = download.tile;
+    const bool fromCache = reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool();
+    if (!download.tooLarge && reply->error() == QNetworkReply::NoError) {
+        download.body += reply->readAll();
+        const QImage image = tileImage(download.body);
+        if (!image.isNull()) {
+            if (!fromCache) {
+                keep(reply, download.body);
+                backOnline();
+            }
             arrive(tile, image);
-    } else if (isServerTrouble(reply)) {
-        goOffline(reply->property(probeProperty).toBool());
+        } else if (fromCache) {
+            // A broken copy goes, and the tile is asked from the server below.
+            if (QAbstractNetworkCache* cache = network.cache())
+                cache->remove(reply->url());
+        } else {
+            // The server answers, but with no tile: as good as away.
+            goOffline(download.probe);
+            settleOffline();
+        }
+    } else if (download.tooLarge || isServerTrouble(reply)) {
+        goOffline(download.probe);
         settleOffline();
     } else {
         fail(tile);
@@ -152,30 +234,59 @@ void TileFetcher::finish(QNetworkReply* reply)
     pump();
 }
 
-void TileFetcher::keepAWeekUnlessTold(QNetworkReply* reply)
+void TileFetcher::keep(QNetworkReply* reply, const QByteArray& body)
 {
-    QAbstractNetworkCache* cache = network->cache();
-    if (!cache || reply->attribute(QNetworkRequest::SourceIsFromCacheAttribute).toBool())
+    QAbstractNetworkCache* cache = network.cache();
+    const QByteArray cacheControl = reply->rawHeader("Cache-Control").toLower();
+    if (!cache || cacheControl.contains("no-store"))
         return;
-    QNetworkCacheMetaData meta = cache->metaData(reply->url());
-    // Qt sets an expiry from Expires or max-age; without either it would ask again each time.
-    if (!meta.isValid() || meta.expirationDate().isValid()
-        || reply->rawHeader("Cache-Control").contains("no-cache"))
-        return;
-    meta.setExpirationDate(QDateTime::currentDateTimeUtc().addDays(defaultLifetimeDays));
-    cache->updateMetaData(meta);
+    QNetworkCacheMetaData meta;
+    meta.setUrl(reply->url());
+    QNetworkCacheMetaData::RawHeaderList headers;
+    for (const QNetworkReply::RawHeaderPair& header : reply->rawHeaderPairs()) {
+        if (!isHopByHop(header.first))
+            headers.append(header);
+    }
+    // The manager reads these back to decide when to ask again (no-cache always asks).
+    meta.setRawHeaders(headers);
+    meta.setLastModified(reply->header(QNetworkRequest::LastModifiedHeader).toDateTime());
+    meta.setExpirationDate(expiryOf(reply, cacheControl));
+    meta.setSaveToDisk(true);
+    meta.setAttributes({
+        {QNetworkRequest::HttpStatusCodeAttribute,
+            reply->attribute(QNetworkRequest::HttpStatusCodeAttribute)},
+        {QNetworkRequest::HttpReasonPhraseAttribute,
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute)},
+    });
+    if (QIODevice* device = cache->prepare(meta)) {
+        device->write(body);
+        cache->insert(device);
+    }
 }
 
-QImage TileFetcher::cachedCopy(const TileId& tile) const
+QImage TileFetcher::cachedCopy(const TileId& tile)
 {
-    QAbstractNetworkCache* cache = network->cache();
+    QAbstractNetworkCache* cache = network.cache();
     if (!cache)
         return {};
-    const std::unique_ptr<QIODevice> data(cache->data(urlOf(tile)));
-    QImage image;
-    if (data)
-        image.loadFromData(data->readAll());
+    const QUrl url = urlOf(tile);
+    const std::unique_ptr<QIODevice> data(cache->data(url));
+    if (!data)
+        return {};
+    const QImage image = tileImage(data->read(maxTileBytes + 1));
+    if (image.isNull())
+        cache->remove(url);
     return image;
+}
+
+void TileFetcher::backOnline()
+{
+    if (!offline)
+        return;
+    offline = false;
+    backoff = 0;
+    failed.clear();
+    retryTimer.stop();
 }
 
 void TileFetcher::goOffline(bool afterProbe)
@@ -224,7 +335,8 @@ void TileFetcher::fail(const TileId& tile)
 
 bool TileFetcher::isInFlight(const TileId& tile) const
 {
-    return std::find(inFlight.cbegin(), inFlight.cend(), tile) != inFlight.cend();
+    return std::any_of(inFlight.cbegin(), inFlight.cend(),
+        [&tile](const Download& download) { return download.tile == tile; });
 }
 
 QUrl TileFetcher::urlOf(const TileId& tile) const

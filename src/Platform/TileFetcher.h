@@ -14,16 +14,21 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// Downloads map tiles the way public tile servers ask: a User-Agent naming the app, the HTTP
+// Downloads map tiles the way public tile servers ask: the User-Agent the app gives, the HTTP
 // cache honoured (a week where a tile says nothing), at most two downloads at once and only the
 // tiles asked for. Qt 6.4 cannot lower its per-host connection count, hence our own queue.
-// When the server cannot be reached it backs off and sends a single probe now and then, so
-// that an offline map makes no storm of failing requests.
+// A body goes into the disk cache only once it has proved to be a tile: a picture of a tile's
+// size, no larger than maxTileBytes; a cached copy that is not one is thrown away and asked
+// again. When the server cannot be reached, or answers with something that is no tile (a
+// hotel's sign-in page), it backs off and sends a single probe now and then, so that an offline
+// map makes no storm of failing requests and its tiles come back once the server serves them.
+// The downloads go through the app's one network manager.
 class TileFetcher : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int maxInFlight = 2;
+    static constexpr qint64 maxTileBytes = 384 * 1024;
 
     explicit TileFetcher(QObject* parent = nullptr);
     ~TileFetcher() override;
@@ -39,18 +44,27 @@ public:
     // The tile failed in the current wish and will be asked again only once the server answers.
     bool hasFailed(const TileId& tile) const { return failed.contains(tile); }
 
-    static QByteArray userAgent();
-
 Q_SIGNALS:
     void tileArrived(const TileId& tile, const QImage& image);
     void tileFailed(const TileId& tile);
 
 private:
+    struct Download
+    {
+        TileId tile;
+        QByteArray body;
+        bool probe = false;
+        bool tooLarge = false;
+    };
+
     void pump();
     void start(const TileId& tile);
+    void receive(QNetworkReply* reply);
+    void refuseIfTooLarge(QNetworkReply* reply, qint64 bytes);
     void finish(QNetworkReply* reply);
-    void keepAWeekUnlessTold(QNetworkReply* reply);
-    QImage cachedCopy(const TileId& tile) const;
+    void keep(QNetworkReply* reply, const QByteArray& body);
+    QImage cachedCopy(const TileId& tile);
+    void backOnline();
     void goOffline(bool afterProbe);
     // Offline, a wanted tile comes from the cache or fails at once, without a request.
     void settleOffline();
@@ -60,11 +74,11 @@ private:
     bool isInFlight(const TileId& tile) const;
     QUrl urlOf(const TileId& tile) const;
 
-    QNetworkAccessManager* network;
+    QNetworkAccessManager& network;
     QString templateText;
     QList<TileId> wanted;
     QSet<TileId> failed;
-    QHash<QNetworkReply*, TileId> inFlight;
+    QHash<QNetworkReply*, Download> inFlight;
     bool offline = false;
     int backoff = 0;
     QTimer retryTimer;

@@ -1,30 +1,67 @@
 #include "Services/httpService.h"
 
+#include "BuildSettings.h"
 #include "Models/OffersList.h"
+#include "Platform/NetworkAccess.h"
+#include "Services/FeedAnswer.h"
 #include "Services/FeedSettings.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadPool>
 #include <QUrl>
 
 namespace {
 const QString contentType = QStringLiteral("application/x-www-form-urlencoded");
-const QString messageKey = QStringLiteral("message");
-const QString dataKey = QStringLiteral("data");
+// What the network layer may hold for us before we take it.
+constexpr qint64 readBufferBytes = 256 * 1024;
+int silenceLimitMs = httpService::silenceMs;
+
+// One thread, so that answers are read in the order they came and the one that came last
+// decides the list.
+QThreadPool& answerReader()
+{
+    static QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    return pool;
+}
 } // namespace
+
+const qint64 httpService::maxAnswerBytes = BuildSettings::feedMaxBytes;
+
+// Links a reading on the worker to its client, which may go (at exit) before the reading ends.
+struct httpService::Reading
+{
+    QMutex mutex;
+    httpService* client = nullptr;
+};
+
+void httpService::setSilenceForTests(int ms)
+{
+    silenceLimitMs = ms > 0 ? ms : silenceMs;
+}
 
 httpService::httpService(OffersList& offers, QObject* parent)
     : QObject(parent)
     , offers(offers)
-    , manager(new QNetworkAccessManager(this))
 {
 }
 
-httpService::~httpService() = default;
+httpService::~httpService()
+{
+    if (reading) {
+        QMutexLocker locker(&reading->mutex);
+        reading->client = nullptr;
+    }
+    if (requestSender) {
+        requestSender->disconnect(this);
+        requestSender->abort();
+        requestSender->deleteLater();
+    }
+}
 
 void httpService::httpReq(const QString& address)
 {
@@ -40,53 +77,92 @@ void httpService::httpReq(const QString& address)
         QUrl::StrictMode);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    request.setHeader(QNetworkRequest::UserAgentHeader, NetworkAccess::userAgent());
+    request.setTransferTimeout(silenceLimitMs);
+    // The address holds the token: nothing of it goes to a disk cache.
+    request.setAttribute(
+        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
-    requestSender = manager->get(request);
+    requestSender = NetworkAccess::manager().get(request);
+    // The manager may go first, at exit, taking its replies with it.
+    connect(requestSender, &QObject::destroyed, this, [this] { requestSender = nullptr; });
+    requestSender->setReadBufferSize(readBufferBytes);
+    connect(
+        requestSender, &QNetworkReply::metaDataChanged, this, &httpService::checkAnnouncedLength);
+    connect(requestSender, &QNetworkReply::readyRead, this, &httpService::receive);
     connect(requestSender, &QNetworkReply::finished, this, &httpService::transferEnded);
+}
+
+void httpService::checkAnnouncedLength()
+{
+    bool known = false;
+    const qint64 announced
+        = requestSender->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && announced > maxAnswerBytes)
+        drop();
+}
+
+void httpService::receive()
+{
+    body += requestSender->readAll();
+    if (body.size() > maxAnswerBytes)
+        drop();
+}
+
+void httpService::drop()
+{
+    body.clear();
+    body.squeeze();
+    // Ends as a failed transfer: finished follows with an error.
+    requestSender->abort();
 }
 
 void httpService::transferEnded()
 {
-    // A failed transfer (no connection, refused, an error status) is dropped without a word.
-    if (requestSender->error() == QNetworkReply::NoError)
-        responseHandler();
-    requestSender->deleteLater();
-    requestSender = nullptr;
-    deleteLater();
+    QNetworkReply* reply = std::exchange(requestSender, nullptr);
+    reply->disconnect(this);
+    reply->deleteLater();
+    // A failed transfer (no connection, refused, an error status, too long, silent too long)
+    // is dropped without a word.
+    if (reply->error() != QNetworkReply::NoError) {
+        deleteLater();
+        return;
+    }
+    body += reply->readAll();
+    reply->close();
+    if (body.size() > maxAnswerBytes) {
+        deleteLater();
+        return;
+    }
+    responseHandler(std::exchange(body, {}));
 }
 
-void httpService::responseHandler()
+void httpService::responseHandler(QByteArray answer)
 {
-    QJsonParseError parseError;
-    const QJsonDocument answer = QJsonDocument::fromJson(requestSender->readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return;
-
-    const QJsonValue data = answer.object().value(dataKey);
-    const bool noData = data.isUndefined() || data.isNull();
-    if (!noData && !data.isArray())
-        return;
-    messages = data.toArray();
-
-    offers.replace();
-    if (noData)
-        return;
-
-    for (const QJsonValue& item : std::as_const(messages)) {
-        if (item.isNull())
+    reading = std::make_shared<Reading>();
+    reading->client = this;
+    answerReader().start([reading = reading, answer = std::move(answer)] {
+        FeedAnswer read = FeedAnswer::read(answer);
+        QMutexLocker locker(&reading->mutex);
+        httpService* client = reading->client;
+        if (!client)
             return;
-        QJsonObject post = item.toObject();
-        const QJsonValue message = post.value(messageKey);
-        if (message.isUndefined() || message.isNull())
-            continue;
-        if (!message.isString())
-            return;
-        const QString text = message.toString();
-        if (!text.startsWith(offerPrefix))
-            continue;
-        // The prefix and the one separator after it go.
-        post.insert(messageKey, text.mid(offerPrefix.size() + 1));
-        offers.append(post);
-    }
-    requestSender->close();
+        // A call posted to an object that goes before it runs is dropped with it.
+        QMetaObject::invokeMethod(
+            client,
+            [client, read = std::move(read)] {
+                client->publish(read);
+                client->deleteLater();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void httpService::publish(const FeedAnswer& answer)
+{
+    if (!answer.replaces)
+        return;
+    messages = answer.posts;
+    offers.replace(answer.offers);
 }

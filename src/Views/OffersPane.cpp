@@ -1,81 +1,81 @@
 #include "Views/OffersPane.h"
 
 #include "Models/OffersList.h"
-#include "Platform/Density.h"
+#include "Views/OfferCard.h"
 
 #include <QLabel>
+#include <QListView>
 #include <QScroller>
 #include <QVBoxLayout>
 
 namespace {
-const QString cardName = QStringLiteral("offerText");
-}
+// Cards laid out between two turns of the event loop.
+constexpr int cardsPerBatch = 64;
+} // namespace
 
 OffersPane::OffersPane(OffersList& offers, QWidget* parent)
-    : QScrollArea(parent)
+    : QWidget(parent)
     , offers(offers)
 {
     setObjectName(QStringLiteral("offersList"));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScroller::grabGesture(viewport(), QScroller::LeftMouseButtonGesture);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
 
-    column = new QWidget(this);
-    column->setObjectName(QStringLiteral("offersColumn"));
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, Density::px(4), 0);
-    layout->setSpacing(Density::px(12));
-    cards = new QVBoxLayout;
-    cards->setSpacing(Density::px(12));
-    layout->addLayout(cards);
+    cards = new QListView(this);
+    cards->setObjectName(QStringLiteral("offerCards"));
+    cards->setItemDelegate(new OfferCard(cards));
+    cards->setLayoutMode(QListView::Batched);
+    cards->setBatchSize(cardsPerBatch);
+    cards->setResizeMode(QListView::Adjust);
+    cards->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    cards->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    cards->setFrameShape(QFrame::NoFrame);
+    cards->setSelectionMode(QAbstractItemView::NoSelection);
+    cards->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cards->setFocusPolicy(Qt::NoFocus);
+    cards->viewport()->setAutoFillBackground(false);
+    cards->setModel(&offers);
+    QScroller::grabGesture(cards->viewport(), QScroller::LeftMouseButtonGesture);
+    layout->addWidget(cards, 1);
 
-    empty = new QLabel(emptyText, column);
+    empty = new QLabel(emptyText, this);
     empty->setObjectName(QStringLiteral("offersEmpty"));
     empty->setTextFormat(Qt::PlainText);
     empty->setAlignment(Qt::AlignCenter);
     empty->setWordWrap(true);
     layout->addWidget(empty);
     layout->addStretch();
-    setWidget(column);
 
-    connect(&offers, &QAbstractItemModel::modelReset, this, &OffersPane::rebuild);
-    connect(&offers, &QAbstractItemModel::rowsInserted, this,
-        [this](const QModelIndex&, int first, int last) { addCards(first, last); });
-    rebuild();
+    connect(&offers, &QAbstractItemModel::modelReset, this, &OffersPane::followOffers);
+    connect(&offers, &QAbstractItemModel::rowsInserted, this, &OffersPane::followOffers);
+    connect(&offers, &QAbstractItemModel::rowsRemoved, this, &OffersPane::followOffers);
+    followOffers();
 }
 
 QStringList OffersPane::shownTexts() const
 {
     QStringList texts;
-    for (int i = 0; i < cards->count(); ++i) {
-        if (auto* card = qobject_cast<QLabel*>(cards->itemAt(i)->widget()))
-            texts.append(card->text());
+    const int rows = offers.rowCount();
+    if (cards->isHidden() || rows == 0)
+        return texts;
+    const int height = cards->viewport()->height();
+    const QModelIndex top = cards->indexAt(QPoint(0, 0));
+    for (int row = top.isValid() ? top.row() : 0; row < rows; ++row) {
+        const QModelIndex index = offers.index(row);
+        const QRect rect = cards->visualRect(index);
+        // Past the end of what is laid out so far, or below the screen.
+        if (!rect.isValid() || rect.top() >= height)
+            break;
+        if (rect.bottom() >= 0)
+            texts.append(index.data().toString());
     }
     return texts;
 }
 
-void OffersPane::rebuild()
+void OffersPane::followOffers()
 {
-    // A deleted card leaves its layout by itself.
-    qDeleteAll(column->findChildren<QLabel*>(cardName, Qt::FindDirectChildrenOnly));
-    addCards(0, int(offers.posts().size()) - 1);
-}
-
-void OffersPane::addCards(int first, int last)
-{
-    const QList<QJsonObject>& posts = offers.posts();
-    for (int row = first; row <= last && row < posts.size(); ++row) {
-        auto* card = new QLabel(column);
-        card->setObjectName(cardName);
-        // Feed text is someone else's: never rich text, never a link to follow.
-        card->setTextFormat(Qt::PlainText);
-        card->setTextInteractionFlags(Qt::NoTextInteraction);
-        card->setOpenExternalLinks(false);
-        card->setWordWrap(true);
-        card->setAttribute(Qt::WA_StyledBackground);
-        card->setText(posts.at(row).value(QStringLiteral("message")).toString());
-        cards->insertWidget(row, card);
-    }
-    empty->setVisible(posts.isEmpty());
+    const bool none = offers.rowCount() == 0;
+    cards->setHidden(none);
+    empty->setVisible(none);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QScrollArea>
+#include <QWidget>
 
 class OffersList;
 class QLabel;
-class QVBoxLayout;
+class QListView;
 
-// Shows an offers list as a column of cards, one per post, and follows it as it is replaced
-// and appended to. An offer is shown as plain text whatever markup it holds, and nothing in it
-// can be followed. While there are no offers it says so.
-class OffersPane : public QScrollArea
+// Shows an offers list as a scrolling column of cards and follows it as it is replaced. Every
+// offer can be scrolled to, but only the cards on screen are laid out and painted, and a list
+// of any length is laid out a batch at a time, so the window keeps repainting meanwhile. An
+// offer is shown as plain text whatever markup it holds, and nothing in it can be followed.
+// While there are no offers it says so.
+class OffersPane : public QWidget
 {
     Q_OBJECT
 public:
@@ -17,15 +19,13 @@ public:
 
     explicit OffersPane(OffersList& offers, QWidget* parent = nullptr);
 
-    // The texts of the cards on screen, in order.
+    // The texts of the cards on screen, wholly or in part, top to bottom, as they are shown.
     QStringList shownTexts() const;
 
 private:
-    void rebuild();
-    void addCards(int first, int last);
+    void followOffers();
 
     OffersList& offers;
-    QWidget* column = nullptr;
-    QVBoxLayout* cards = nullptr;
+    QListView* cards = nullptr;
     QLabel* empty = nullptr;
 };

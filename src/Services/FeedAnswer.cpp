@@ -1,0 +1,56 @@
+#include "Services/FeedAnswer.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+namespace {
+const QString messageKey = QStringLiteral("message");
+const QString dataKey = QStringLiteral("data");
+} // namespace
+
+FeedAnswer FeedAnswer::read(const QByteArray& answer)
+{
+    FeedAnswer read;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(answer, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return read;
+    const QJsonValue data = document.object().value(dataKey);
+    const bool noData = data.isUndefined() || data.isNull();
+    if (!noData && !data.isArray())
+        return read;
+    read.replaces = true;
+    read.posts = data.toArray();
+
+    for (const QJsonValue& item : std::as_const(read.posts)) {
+        if (item.isNull())
+            break;
+        QJsonObject post = item.toObject();
+        const QJsonValue message = post.value(messageKey);
+        if (message.isUndefined() || message.isNull())
+            continue;
+        if (!message.isString())
+            break;
+        const std::optional<QString> text = offerText(message.toString());
+        if (!text)
+            continue;
+        post.insert(messageKey, *text);
+        read.offers.append(post);
+    }
+    return read;
+}
+
+std::optional<QString> FeedAnswer::offerText(const QString& message)
+{
+    if (!message.startsWith(offerPrefix))
+        return std::nullopt;
+    // The one separator after the prefix goes whole, even when it takes two UTF-16 units.
+    qsizetype start = offerPrefix.size();
+    if (start < message.size())
+        start += message.at(start).isHighSurrogate() && start + 1 < message.size()
+                && message.at(start + 1).isLowSurrogate()
+            ? 2
+            : 1;
+    return message.mid(start);
+}
