@@ -1,11 +1,16 @@
+#include "ProcessWatch.h"
 #include "RefusedPort.h"
 #include "TestSupport.h"
 
+#include "BuildSettings.h"
 #include "Models/OffersList.h"
 #include "Platform/LocalHttpServer.h"
+#include "Platform/NetworkAccess.h"
+#include "Services/AppIdentity.h"
 #include "Services/FeedSettings.h"
 #include "Services/httpService.h"
 #include "Views/DetailView.h"
+#include "Views/OffersPane.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +18,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListView>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -38,6 +46,28 @@ QJsonObject post(const QJsonValue& message)
 {
     return QJsonObject {
         {QStringLiteral("id"), QStringLiteral("42_7")}, {QStringLiteral("message"), message}};
+}
+
+// The longest the UI thread may be kept from its timer while an answer is handled: a few frames,
+// generous for a loaded machine; reading an answer whole on the UI thread takes seconds.
+constexpr qint64 longestStallMs = 250;
+// What handling one answer may add to the peak of resident memory.
+constexpr qint64 mostMemoryBytes = 128 * 1024 * 1024;
+constexpr qint64 mostDroppedMemoryBytes = 64 * 1024 * 1024;
+constexpr int silentMs = 2000;
+constexpr int detailScreens = 1000;
+// The descriptors that pending fetches may hold together, whatever their number.
+constexpr int mostDescriptors = 64;
+
+// An offer text of many words, so that it wraps like a real one.
+QString wordsOf(qsizetype length)
+{
+    const QString word = QStringLiteral("check-up ");
+    QString text;
+    text.reserve(length);
+    while (text.size() + word.size() <= length)
+        text += word;
+    return text;
 }
 
 // Every Qt message of the process while it lives.
@@ -65,6 +95,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        httpService::setSilenceForTests(0);
         server.reset();
         qunsetenv("VANTEL_FEED_TOKEN");
         qunsetenv("VANTEL_FEED_URL");
@@ -91,6 +122,11 @@ private Q_SLOTS:
             << QJsonValue(QStringLiteral("hospita")) << QStringList {};
         QTest::newRow("a null message is skipped")
             << QJsonValue(QJsonValue::Null) << QStringList {};
+        QTest::newRow("an emoji as the separator goes whole") << QJsonValue(
+            QStringLiteral("hospital\U0001F600Free eye test")) << QStringList {"Free eye test"};
+        QTest::newRow("an emoji after the separator stays whole")
+            << QJsonValue(QStringLiteral("hospital \U0001F600 Free eye test"))
+            << QStringList {QStringLiteral("\U0001F600 Free eye test")};
         QTest::newRow("markup stays text")
             << QJsonValue(QStringLiteral("hospital <b>Free</b> <a href=\"http://x.example\">x</a>"))
             << QStringList {"<b>Free</b> <a href=\"http://x.example\">x</a>"};
@@ -258,6 +294,165 @@ private Q_SLOTS:
             QVERIFY2(
                 !message.contains(QString::fromLatin1(encodedToken.left(20))), qPrintable(message));
         }
+    }
+
+    void largeAnswersKeepTheWindowResponsiveAndEveryOfferReachable_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        const int many = 10000;
+        QJsonArray posts;
+        for (int i = 0; i < many; ++i)
+            posts.append(
+                post(QStringLiteral("hospital Offer %1: a check-up at half price").arg(i)));
+        QTest::newRow("10,000 posts")
+            << feedOf(posts) << many << QStringLiteral("Offer 0: a check-up at half price")
+            << QStringLiteral("Offer %1: a check-up at half price").arg(many - 1);
+
+        // The longest answer read, nearly all of it one message.
+        const QString longest = wordsOf(httpService::maxAnswerBytes - 200);
+        const QString shown = OffersList::shownText(longest);
+        QTest::newRow("one post as long as an answer may be")
+            << feedOf({post(QStringLiteral("hospital ") + longest)}) << 1 << shown << shown;
+    }
+    void largeAnswersKeepTheWindowResponsiveAndEveryOfferReachable()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, count);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QVERIFY(answer.size() <= httpService::maxAnswerBytes);
+        OffersPane pane(DetailView::temp);
+        pane.resize(480, 800);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        auto* cards = pane.findChild<QListView*>(QStringLiteral("offerCards"));
+        QVERIFY(cards);
+        fetch(feedOf({post(QStringLiteral("hospital before"))}));
+
+        ProcessWatch::resetPeakMemory();
+        const qint64 memoryBefore = ProcessWatch::peakMemoryBytes();
+        qint64 longest = 0;
+        {
+            TickGaps gaps;
+            fetch(answer);
+            // Laid out to its end while the window stays live: the last offer can be read.
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (cards->verticalScrollBar()->setValue(cards->verticalScrollBar()->maximum()),
+                    pane.shownTexts().value(pane.shownTexts().size() - 1) == last),
+                answerTimeoutMs);
+            longest = gaps.longestMs();
+        }
+        const qint64 memory = ProcessWatch::peakMemoryBytes() - memoryBefore;
+        QVERIFY2(
+            longest < longestStallMs, qPrintable(QStringLiteral("stalled %1 ms").arg(longest)));
+        QVERIFY2(memory < mostMemoryBytes,
+            qPrintable(QStringLiteral("%1 MiB more").arg(memory / (1024 * 1024))));
+
+        QCOMPARE(DetailView::temp.posts().size(), count);
+        cards->verticalScrollBar()->setValue(0);
+        QTRY_COMPARE(pane.shownTexts().value(0), first);
+        // Cut for the screen, whole in the list.
+        QVERIFY(pane.shownTexts().value(0).size() <= OffersList::shownLength + 1);
+        const QString whole
+            = DetailView::temp.posts().first().value(QStringLiteral("message")).toString();
+        QVERIFY(whole.startsWith(first.chopped(first.endsWith(QChar(0x2026)) ? 1 : 0)));
+        QCOMPARE(answer.contains(whole.toUtf8()), true);
+    }
+
+    void oversizedAnswersAreDroppedUnread_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("announced");
+        const qint64 megabyte = 1000 * 1000;
+        QTest::newRow("a 50 MB post, its length announced") << 50 * megabyte << true;
+        QTest::newRow("a 50 MB post, no length announced") << 50 * megabyte << false;
+        QTest::newRow("a 200 MB answer, its length announced") << 200 * megabyte << true;
+        QTest::newRow("a 200 MB answer, no length announced") << 200 * megabyte << false;
+    }
+    void oversizedAnswersAreDroppedUnread()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        fetch(feedOf({post(QStringLiteral("hospital kept"))}));
+
+        // Streamed from the server a piece at a time: no side holds it whole.
+        LocalHttpServer::Answer huge;
+        huge.body = "{\"data\":[{\"message\":\"hospital ";
+        huge.tail = "\"}]}";
+        huge.fillerBytes = size - huge.body.size() - huge.tail.size();
+        huge.announceLength = announced;
+        ProcessWatch::resetPeakMemory();
+        const qint64 memoryBefore = ProcessWatch::peakMemoryBytes();
+        qint64 longest = 0;
+        {
+            TickGaps gaps;
+            server->setAnswer(huge);
+            QPointer<httpService> client
+                = new httpService(DetailView::temp, QCoreApplication::instance());
+            client->httpReq(server->baseUrl() + QStringLiteral("/page/feed"));
+            QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
+            longest = gaps.longestMs();
+        }
+        const qint64 memory = ProcessWatch::peakMemoryBytes() - memoryBefore;
+        QCOMPARE(DetailView::temp.messages(), QStringList {"kept"});
+        QVERIFY2(server->bytesSent() < size / 4,
+            qPrintable(QStringLiteral("%1 bytes sent").arg(server->bytesSent())));
+        QVERIFY2(memory < mostDroppedMemoryBytes,
+            qPrintable(QStringLiteral("%1 MiB more").arg(memory / (1024 * 1024))));
+        QVERIFY2(
+            longest < longestStallMs, qPrintable(QStringLiteral("stalled %1 ms").arg(longest)));
+    }
+
+    // A transfer that never ends must not hold resources for the life of the app: pending
+    // fetches share one manager, and a long silence ends them as failed transfers.
+    void silentFetchesHoldFewDescriptorsAndEndAsFailures()
+    {
+        fetch(feedOf({post(QStringLiteral("hospital kept"))}));
+        httpService::setSilenceForTests(silentMs);
+        server->setHeld(true);
+        qputenv("VANTEL_FEED_URL", server->baseUrl().toUtf8());
+        const int before = ProcessWatch::openDescriptors();
+        for (int i = 0; i < detailScreens; ++i) {
+            // Opened, its fetch started, and closed again, as the user goes back.
+            auto detail = std::make_unique<DetailView>();
+            detail->init();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!server->requests().isEmpty(), answerTimeoutMs);
+        const int during = ProcessWatch::openDescriptors();
+        QCOMPARE(QCoreApplication::instance()->findChildren<httpService*>().size(), detailScreens);
+        QVERIFY2(during - before < mostDescriptors,
+            qPrintable(QStringLiteral("%1 descriptors more").arg(during - before)));
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QCoreApplication::instance()->findChildren<httpService*>().isEmpty(),
+            silentMs * 4 + answerTimeoutMs);
+        QCOMPARE(DetailView::temp.messages(), QStringList {"kept"});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ProcessWatch::openDescriptors() - before < mostDescriptors, answerTimeoutMs);
+    }
+
+    void theRequestNamesTheAppGivenUserAgent()
+    {
+        const QByteArray given = "Given/3.1 (+https://given.example/contact)";
+        NetworkAccess::setUserAgent(given);
+        fetch(feedOf({}));
+        const QByteArray head = server->requests().first().toLower();
+        QVERIFY2(head.contains("\r\nuser-agent: " + given.toLower() + "\r\n"), head.constData());
+        QVERIFY(!head.contains("mozilla"));
+    }
+
+    void theAppNamesItselfWithVersionAndContact()
+    {
+        const QString agent = QString::fromLatin1(AppIdentity::userAgent());
+        QCOMPARE(agent,
+            QStringLiteral("Vantel/%1 (+%2)")
+                .arg(QStringLiteral(VANTEL_VERSION), QString::fromUtf8(BuildSettings::projectUrl)));
+        QVERIFY(QRegularExpression(QStringLiteral("^Vantel/\\d+\\.\\d+\\.\\d+ \\(\\+\\S+\\)$"))
+                    .match(agent)
+                    .hasMatch());
     }
 
     void theFeedAddressIsEndpointPageAndFeed()

@@ -3,11 +3,14 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 
 namespace {
 const QByteArray headEnd = "\r\n\r\n";
 // A request head larger than this is not one we serve.
 constexpr qsizetype maxHeadBytes = 64 * 1024;
+// A streamed answer is written in pieces of this size, while less than one is waiting.
+constexpr qint64 pieceBytes = 256 * 1024;
 
 QByteArray reason(int status)
 {
@@ -61,8 +64,10 @@ void LocalHttpServer::accept()
         socket->setParent(this);
         pending.append(Pending {socket, {}, false});
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { writeMore(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             forget(socket);
+            streaming.remove(socket);
             socket->deleteLater();
         });
         readFrom(socket);
@@ -91,10 +96,35 @@ void LocalHttpServer::readFrom(QTcpSocket* socket)
 void LocalHttpServer::answer(QTcpSocket* socket)
 {
     forget(socket);
-    const QByteArray reply = "HTTP/1.1 " + QByteArray::number(canned.status) + ' '
-        + reason(canned.status) + "\r\nContent-Type: " + canned.contentType + "\r\nContent-Length: "
-        + QByteArray::number(canned.body.size()) + "\r\nConnection: close\r\n\r\n" + canned.body;
-    socket->write(reply);
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(canned.status) + ' ' + reason(canned.status)
+        + "\r\nContent-Type: " + canned.contentType + "\r\n";
+    if (canned.announceLength) {
+        const qint64 length = canned.body.size() + canned.fillerBytes + canned.tail.size();
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    head += "Connection: close\r\n\r\n";
+    sent += socket->write(head + canned.body);
+    if (canned.fillerBytes == 0 && canned.tail.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    streaming.insert(socket, Rest {canned.fillerBytes, canned.filler, canned.tail});
+    writeMore(socket);
+}
+
+void LocalHttpServer::writeMore(QTcpSocket* socket)
+{
+    const auto rest = streaming.find(socket);
+    if (rest == streaming.end() || socket->bytesToWrite() >= pieceBytes)
+        return;
+    if (rest->filler > 0) {
+        const qint64 piece = std::min(rest->filler, pieceBytes);
+        rest->filler -= piece;
+        sent += socket->write(QByteArray(qsizetype(piece), rest->fillerByte));
+        return;
+    }
+    sent += socket->write(rest->tail);
+    streaming.erase(rest);
     socket->disconnectFromHost();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,8 @@ class QTcpSocket;
 // A tiny HTTP server on 127.0.0.1 that gives every request the same canned answer: for the
 // tour, which must not reach the outside network, and for tests. Qt has no HTTP server module
 // in 6.4, hence our own. Requests are answered once their head has arrived; a held server keeps
-// them waiting until release().
+// them waiting until release(). A long answer can be streamed: its filler is written a piece at
+// a time as the peer takes it, so that no answer is ever held whole.
 class LocalHttpServer : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,12 @@ public:
         int status = 200;
         QByteArray body;
         QByteArray contentType = "application/json";
+        // After body, this many filler bytes, then tail.
+        qint64 fillerBytes = 0;
+        char filler = 'a';
+        QByteArray tail;
+        // Without a Content-Length the answer ends when the connection closes.
+        bool announceLength = true;
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);
@@ -38,6 +46,8 @@ public:
 
     // The head of every request received (request line and header lines), in order.
     const QList<QByteArray>& requests() const { return heads; }
+    // The bytes of answers written so far, heads included.
+    qint64 bytesSent() const { return sent; }
 
 Q_SIGNALS:
     void requestReceived();
@@ -52,6 +62,7 @@ private:
     void accept();
     void readFrom(QTcpSocket* socket);
     void answer(QTcpSocket* socket);
+    void writeMore(QTcpSocket* socket);
     Pending* pendingFor(QTcpSocket* socket);
     void forget(QTcpSocket* socket);
 
@@ -60,4 +71,13 @@ private:
     bool held = false;
     QList<Pending> pending;
     QList<QByteArray> heads;
+    // What each streaming answer has still to write: filler bytes, then its tail.
+    struct Rest
+    {
+        qint64 filler = 0;
+        char fillerByte = 'a';
+        QByteArray tail;
+    };
+    QHash<QTcpSocket*, Rest> streaming;
+    qint64 sent = 0;
 };
