@@ -3,9 +3,12 @@
 #include "Platform/TileMath.h"
 #include "RefusedPort.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -29,6 +32,8 @@ constexpr int settleMs = 30000;
 // While the server is away a probe goes out at most this often, after the first failure too.
 constexpr qint64 probeGapMs = 2000;
 constexpr int firstBackoffMs = 2000;
+// Well below the 20 s after which a silent transfer would end anyway.
+constexpr int refusedMs = 10000;
 const QByteArray givenUserAgent = "Given/2.5 (+https://given.example/contact)";
 
 QPixmap square(const QColor& colour, int side = 24)
@@ -42,16 +47,16 @@ QPixmap square(const QColor& colour, int side = 24)
 class TileServer : public QTcpServer
 {
 public:
-    enum class Mode { Serve, Unavailable };
+    // Serve gives tiles; the others what a server that cannot serve them gives: an error, a
+    // sign-in page, a picture of the wrong size, or far too much (said in its head, which then
+    // stays open, or found only as it comes).
+    enum class Mode { Serve, Unavailable, SignInPage, SmallPicture, TooLargeSaid, TooLargeFound };
 
     TileServer()
     {
         clock.start();
-        QImage image(TileMath::tileSize, TileMath::tileSize, QImage::Format_RGB32);
-        image.fill(tileColour);
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        png = pngOf(TileMath::tileSize);
+        smallPng = pngOf(TileMath::tileSize / 4);
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = nextPendingConnection())
                 take(socket);
@@ -108,16 +113,44 @@ private:
         mostOpen = std::max(mostOpen, ++open);
         QTimer::singleShot(delayMs, socket, [this, socket] {
             --open;
-            QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nConnection: close\r\n";
+            QByteArray body = mode == Mode::SmallPicture ? smallPng : png;
+            QByteArray type = "image/png";
+            if (mode == Mode::SignInPage) {
+                body = "<html><body><form>Sign in to the hotel Wi-Fi</form></body></html>";
+                type = "text/html";
+            }
+            QByteArray head
+                = "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nConnection: close\r\n";
             if (!cacheControl.isEmpty())
                 head += "Cache-Control: " + cacheControl + "\r\n";
-            head += "Content-Length: " + QByteArray::number(png.size()) + "\r\n\r\n";
-            socket->write(head + png);
+            if (mode == Mode::TooLargeSaid) {
+                socket->write(head + "Content-Length: 100000000\r\n\r\n" + png);
+                return;
+            }
+            if (mode == Mode::TooLargeFound) {
+                socket->write(head + "\r\n" + QByteArray(2 * 1024 * 1024, 'x'));
+                socket->disconnectFromHost();
+                return;
+            }
+            head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+            socket->write(head + body);
             socket->disconnectFromHost();
         });
     }
 
+    static QByteArray pngOf(int side)
+    {
+        QImage image(side, side, QImage::Format_RGB32);
+        image.fill(tileColour);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return data;
+    }
+
     QByteArray png;
+    QByteArray smallPng;
     QHash<QTcpSocket*, QByteArray> pending;
     QElapsedTimer clock;
 };
@@ -213,6 +246,9 @@ private Q_SLOTS:
     void probesOfADeadServerThinOut();
     void lowLevelsAskOnlyTheWorldsRows_data();
     void lowLevelsAskOnlyTheWorldsRows();
+    void answersThatAreNoTilesAreNotKept_data();
+    void answersThatAreNoTilesAreNotKept();
+    void brokenKeptTilesAreThrownAwayAndAskedAgain();
 
     void markerTapHandsBackItsKey();
     void rolloverTapCountsAsMarkerTap();
@@ -230,6 +266,9 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TileMap> shownMap(const QString& urlTemplate = {});
+    QString tileCache() const { return cacheDir->filePath(QStringLiteral("tiles")); }
+    // The tiles the disk cache holds, counted from its files.
+    int keptTiles() const;
 
     std::unique_ptr<QTemporaryDir> cacheDir;
 };
@@ -254,7 +293,7 @@ std::unique_ptr<TileMap> TestTileMap::shownMap(const QString& urlTemplate)
 {
     auto map = std::make_unique<TileMap>();
     map->resize(mapWidth, mapHeight);
-    map->setCacheDirectory(cacheDir->filePath(QStringLiteral("tiles")));
+    map->setCacheDirectory(tileCache());
     map->setTileUrlTemplate(urlTemplate);
     map->setZoom(10);
     map->setCenter(somewhere.x(), somewhere.y());
@@ -678,6 +717,91 @@ void TestTileMap::lowLevelsAskOnlyTheWorldsRows()
     }
     QVERIFY(rows.contains(edgeRow));
     QVERIFY(map->tilesShown());
+}
+
+int TestTileMap::keptTiles() const
+{
+    int count = 0;
+    // The cache keeps each entry in a file of its own, named *.d.
+    QDirIterator files(
+        tileCache(), {QStringLiteral("*.d")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        if (!files.filePath().contains(QLatin1String("/prepared/")))
+            ++count;
+    }
+    return count;
+}
+
+void TestTileMap::answersThatAreNoTilesAreNotKept_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("a sign-in page") << int(TileServer::Mode::SignInPage);
+    QTest::newRow("a picture of the wrong size") << int(TileServer::Mode::SmallPicture);
+    QTest::newRow("far too much, said in the head") << int(TileServer::Mode::TooLargeSaid);
+    QTest::newRow("far too much, found as it comes") << int(TileServer::Mode::TooLargeFound);
+}
+
+void TestTileMap::answersThatAreNoTilesAreNotKept()
+{
+    QFETCH(int, mode);
+    TileServer server;
+    server.mode = TileServer::Mode(mode);
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QTRY_VERIFY_WITH_TIMEOUT(!server.paths.isEmpty() && !map->tilesPending(), refusedMs);
+    QVERIFY(!map->tilesShown());
+    QCOMPARE(keptTiles(), 0);
+
+    // Once the server serves tiles they come without the user doing anything, and are kept.
+    server.mode = TileServer::Mode::Serve;
+    QTRY_VERIFY_WITH_TIMEOUT(map->tilesShown(), 2 * firstBackoffMs + settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
+    QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
+    QVERIFY(keptTiles() > 0);
+}
+
+void TestTileMap::brokenKeptTilesAreThrownAwayAndAskedAgain()
+{
+    TileServer server;
+    {
+        const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+        QSignalSpy settled(map.get(), &TileMap::tilesSettled);
+        QVERIFY(settled.wait(settleMs));
+        QVERIFY(map->tilesShown());
+    }
+    const QList<QByteArray> asked = server.paths;
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort());
+    // Every kept tile turned into a page, still fresh for a week, in the app's own cache.
+    QAbstractNetworkCache* cache = NetworkAccess::manager().cache();
+    QVERIFY(cache);
+    for (const QByteArray& path : asked) {
+        const QUrl url(base + QString::fromLatin1(path));
+        QNetworkCacheMetaData meta = cache->metaData(url);
+        QVERIFY(meta.isValid());
+        QVERIFY(cache->remove(url));
+        QIODevice* device = cache->prepare(meta);
+        QVERIFY(device);
+        device->write("<html>Sign in</html>");
+        cache->insert(device);
+    }
+
+    const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
+    QVERIFY(map->tilesShown());
+    QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
+    const QList<QByteArray> askedAgain = server.paths.mid(asked.size());
+    QCOMPARE(QSet<QByteArray>(askedAgain.cbegin(), askedAgain.cend()),
+        QSet<QByteArray>(asked.cbegin(), asked.cend()));
+
+    // What the cache's files hold now, read afresh: the tiles.
+    QNetworkDiskCache fresh;
+    fresh.setCacheDirectory(tileCache());
+    for (const QByteArray& path : asked) {
+        const std::unique_ptr<QIODevice> data(fresh.data(QUrl(base + QString::fromLatin1(path))));
+        QVERIFY(data);
+        QCOMPARE(QImage::fromData(data->readAll()).size(),
+            QSize(TileMath::tileSize, TileMath::tileSize));
+    }
 }
 
 void TestTileMap::markerTapHandsBackItsKey()
