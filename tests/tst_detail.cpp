@@ -13,6 +13,7 @@
 #include "Platform/ScriptedLocationSensor.h"
 #include "Platform/TapIcon.h"
 #include "Platform/ViewNavigator.h"
+#include "Services/AppIdentity.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
 #include "Views/FavView.h"
@@ -185,6 +186,19 @@ private Q_SLOTS:
         detail = openDetail(*shell, 0);
         QTRY_VERIFY_WITH_TIMEOUT(emptyTextShown(detail), answerTimeoutMs);
         QVERIFY(detail->offersList->shownTexts().isEmpty());
+    }
+
+    void theFeedRequestNamesTheAppAsTheTilesDo()
+    {
+        startListed();
+        server->setAnswer({200, feedOf({"hospital One"})});
+        openDetail(*shell, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, answerTimeoutMs);
+        const QByteArray head = server->requests().first();
+        QVERIFY2(head.contains("\r\nUser-Agent: " + AppIdentity::userAgent() + "\r\n"),
+            head.constData());
+        QVERIFY(AppIdentity::userAgent().startsWith("Vantel/"));
+        QVERIFY(!head.toLower().contains("mozilla"));
     }
 
     void offersShowTheirMarkupAsTextAndOpenNothing()
