@@ -77,7 +77,7 @@ int main(int argc, char** argv)
     // Held for the whole run: two apps on one directory would not keep its file whole.
     DataDirLock dataDirLock(settings.dataDir);
     if (!dataDirLock.acquire())
-        return RefusalWindow::refuse(dataDirLock.heldText(), settings.tourDir.isEmpty());
+        return RefusalWindow::refuse(dataDirLock.refusalText(), settings.tourDir.isEmpty());
 
     QuitOnSignal quitOnSignal;
     Vantel shell(sensor.get(), settings.directoryFile);

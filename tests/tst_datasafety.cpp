@@ -147,10 +147,12 @@ QProcessEnvironment offscreen()
     return env;
 }
 
-void startApp(QProcess& app, const QString& dataDir, const QString& tourDir = QString())
+void startApp(QProcess& app, const QString& dataDir, const QString& tourDir = QString(),
+    const QStringList& more = {})
 {
-    QStringList arguments = {QStringLiteral("--data-dir"), dataDir,
-        QStringLiteral("--position-source"), QStringLiteral("none")};
+    QStringList arguments = QStringList {QStringLiteral("--data-dir"), dataDir,
+                                QStringLiteral("--position-source"), QStringLiteral("none")}
+        + more;
     if (!tourDir.isEmpty())
         arguments << QStringLiteral("--tour") << tourDir;
     app.setProcessEnvironment(offscreen());
@@ -297,6 +299,12 @@ private Q_SLOTS:
 
     void lockIsHeldOncePerDirectory();
     void lockOfAGoneProcessIsTakenOver();
+    void lockThatCannotBeReadIsNamed_data();
+    void lockThatCannotBeReadIsNamed();
+    void lockThatCannotBeWrittenIsNamed();
+    void appRefusesAFolderNamedLikeItsLock();
+    void signalEndsTheAppDuringItsStart_data();
+    void signalEndsTheAppDuringItsStart();
     void refusalWindowSaysWhyAndCloses();
 
     void markupIsShownLiterally_data();
@@ -616,7 +624,7 @@ void TestDataSafety::lockIsHeldOncePerDirectory()
         lockFile.close();
         DataDirLock second(dir);
         QVERIFY(!second.acquire());
-        QCOMPARE(second.heldText(),
+        QCOMPARE(second.refusalText(),
             QStringLiteral("Vantel is already running on the data directory %1 (process %2).")
                 .arg(dir)
                 .arg(QCoreApplication::applicationPid()));
@@ -644,6 +652,156 @@ void TestDataSafety::lockOfAGoneProcessIsTakenOver()
 
     DataDirLock lock(data->path());
     QVERIFY(lock.acquire());
+}
+
+void TestDataSafety::lockThatCannotBeReadIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words");
+    const QString unreadable = QStringLiteral("Vantel cannot read its lock file %1, so it cannot "
+                                              "tell whether another Vantel is using the data "
+                                              "directory %2. If no Vantel is running, delete that "
+                                              "file and start Vantel again.");
+    QTest::newRow("a folder named like the lock file")
+        << QStringLiteral("folder")
+        << QStringLiteral("Vantel cannot use the data directory %2: a folder stands where its "
+                          "lock file %1 should be. Remove or rename that folder and start Vantel "
+                          "again.");
+    QTest::newRow("an empty lock file, as a full disk leaves it")
+        << QStringLiteral("empty") << unreadable;
+    QTest::newRow("a lock file of other text") << QStringLiteral("garbage") << unreadable;
+    QTest::newRow("a lock file nobody may read") << QStringLiteral("unreadable") << unreadable;
+}
+
+// Never "process 0": the message names the file and what to do about it.
+void TestDataSafety::lockThatCannotBeReadIsNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    const QString dir = data->path();
+    const QString lock = QDir(dir).filePath(QStringLiteral("vantel.lock"));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(lock));
+    else
+        writeBytes(lock, kind == QLatin1String("garbage") ? "not a lock\n" : QByteArray());
+    const QString expected = words.arg(lock, dir);
+
+    if (kind != QLatin1String("unreadable")) {
+        DataDirLock refused(dir);
+        QVERIFY(!refused.acquire());
+        QCOMPARE(refused.refusalText(), expected);
+        return;
+    }
+    // Root reads any file: the lock is tried by a child that runs as nobody.
+    QVERIFY(::chmod(QFile::encodeName(lock).constData(), 0) == 0);
+    QVERIFY(::chmod(QFile::encodeName(dir).constData(), 0777) == 0);
+    int pipe[2];
+    QVERIFY(::pipe(pipe) == 0);
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        DataDirLock lockAsNobody(dir);
+        const QByteArray text
+            = lockAsNobody.acquire() ? QByteArray("acquired") : lockAsNobody.refusalText().toUtf8();
+        const bool sent = ::write(pipe[1], text.constData(), size_t(text.size())) == text.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipe[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, qsizetype(got));
+    ::close(pipe[0]);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(QString::fromUtf8(text), expected);
+}
+
+void TestDataSafety::lockThatCannotBeWrittenIsNamed()
+{
+    const QString dir = data->path();
+    const Guard guard = writeProtected(dir);
+    if (!guard)
+        QSKIP("this machine cannot write-protect a directory");
+    DataDirLock refused(dir);
+    QVERIFY(!refused.acquire());
+    const QString lock = QDir(dir).filePath(QStringLiteral("vantel.lock"));
+    const QString prefix = QStringLiteral("Vantel cannot write its lock file %1: ").arg(lock);
+    QVERIFY2(refused.refusalText().startsWith(prefix), qPrintable(refused.refusalText()));
+    // The system's words for the cause follow: "Permission denied" or the like.
+    const QString cause = refused.refusalText().mid(prefix.size()).section(u'.', 0, 0);
+    QVERIFY2(cause.size() > 5, qPrintable(refused.refusalText()));
+    QVERIFY(refused.refusalText().endsWith(QStringLiteral("start Vantel again.")));
+}
+
+void TestDataSafety::appRefusesAFolderNamedLikeItsLock()
+{
+    const QString dataDir = data->path() + QStringLiteral("/data");
+    const QString lock = dataDir + QStringLiteral("/vantel.lock");
+    QVERIFY(QDir().mkpath(lock));
+    QProcess app;
+    startApp(app, dataDir, data->path() + QStringLiteral("/tour"));
+    QVERIFY(app.waitForFinished(runTimeoutMs));
+    QCOMPARE(app.exitCode(), 1);
+    const QByteArray errors = app.readAllStandardError();
+    QVERIFY2(errors.contains(("a folder stands where its lock file " + lock).toUtf8()),
+        errors.constData());
+    QVERIFY2(!errors.contains("process 0"), errors.constData());
+    QVERIFY(!QFileInfo::exists(dataDir + QStringLiteral("/storeDB.db")));
+}
+
+void TestDataSafety::signalEndsTheAppDuringItsStart_data()
+{
+    QTest::addColumn<QString>("directoryFile");
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QByteArray>("awaited");
+    const QString fifo = scratch.filePath(QStringLiteral("signal.fifo"));
+    QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const QByteArray notAFile = ListView::directoryNotAFileMessage.toUtf8();
+    QTest::newRow("SIGTERM with a FIFO that nothing writes") << fifo << SIGTERM << notAFile;
+    QTest::newRow("SIGINT with a FIFO that nothing writes") << fifo << SIGINT << notAFile;
+    QTest::newRow("SIGTERM with /dev/zero") << QStringLiteral("/dev/zero") << SIGTERM << notAFile;
+    QTest::newRow("SIGTERM while the shipped directory is set up")
+        << QString() << SIGTERM << QByteArray();
+}
+
+// The directory file can hold no start: the app still ends at once on a signal, leaving no
+// half-made file.
+void TestDataSafety::signalEndsTheAppDuringItsStart()
+{
+    QFETCH(QString, directoryFile);
+    QFETCH(int, signal);
+    QFETCH(QByteArray, awaited);
+    const QString dataDir = data->path() + QStringLiteral("/data");
+    QProcess app;
+    QStringList more;
+    if (!directoryFile.isEmpty())
+        more << QStringLiteral("--directory") << directoryFile;
+    startApp(app, dataDir, QString(), more);
+    QVERIFY(app.waitForStarted());
+    QByteArray errors;
+    if (!awaited.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (errors += app.readAllStandardError()).contains(awaited), startTimeoutMs);
+    } else {
+        // Made after the signals are taken over.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("storeDB.db"))),
+            startTimeoutMs);
+    }
+    ::kill(pid_t(app.processId()), signal);
+    QVERIFY2(app.waitForFinished(startTimeoutMs), "the app did not end on the signal");
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    const QStringList left = listing(dataDir);
+    QVERIFY2(left.isEmpty() || left == QStringList {QStringLiteral("storeDB.db")},
+        qPrintable(left.join(u' ')));
+    if (!left.isEmpty())
+        verifyWholeDatabase(QDir(dataDir).filePath(QStringLiteral("storeDB.db")));
 }
 
 void TestDataSafety::refusalWindowSaysWhyAndCloses()

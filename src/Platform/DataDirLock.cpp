@@ -1,16 +1,47 @@
 #include "Platform/DataDirLock.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 const QString lockName = QStringLiteral("vantel.lock");
 const QString heldMessage
     = QStringLiteral("Vantel is already running on the data directory %1 (process %2).");
+// %1: the lock file, %2: the data directory.
+const QString folderMessage = QStringLiteral(
+    "Vantel cannot use the data directory %2: a folder stands where its lock file %1 should be. "
+    "Remove or rename that folder and start Vantel again.");
+const QString unreadableMessage = QStringLiteral(
+    "Vantel cannot read its lock file %1, so it cannot tell whether another Vantel is using the "
+    "data directory %2. If no Vantel is running, delete that file and start Vantel again.");
+// %1: the lock file, %2: the system's words for the cause.
+const QString unwritableMessage = QStringLiteral(
+    "Vantel cannot write its lock file %1: %2. Make the data directory writable or free some "
+    "space on its disk, or give another one with --data-dir, and start Vantel again.");
+
+// The system's own words for why the lock file cannot be made; QLockFile keeps none.
+QString whyNotWritable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    ::unlink(name.constData());
+    return QStringLiteral("the file system refused it for a moment");
+}
 } // namespace
 
 DataDirLock::DataDirLock(const QString& directory)
     : directory(directory)
-    , file(QDir(directory).filePath(lockName))
+    , lockPath(QDir(directory).filePath(lockName))
+    , file(lockPath)
 {
     // A running app may hold it for days; only a holder that has gone makes it stale.
     file.setStaleLockTime(0);
@@ -22,12 +53,20 @@ bool DataDirLock::acquire()
         return true;
     if (file.tryLock(0))
         return true;
-    if (file.error() != QLockFile::LockFailedError)
-        return true;
+    const QString shownLock = QDir::toNativeSeparators(lockPath);
+    const QString shownDirectory = QDir::toNativeSeparators(directory);
+    if (file.error() != QLockFile::LockFailedError) {
+        refusal = unwritableMessage.arg(shownLock, whyNotWritable(lockPath));
+        return false;
+    }
+    const QFileInfo info(lockPath);
     qint64 pid = 0;
     QString host;
     QString app;
-    file.getLockInfo(&pid, &host, &app);
-    held = heldMessage.arg(QDir::toNativeSeparators(directory)).arg(pid);
+    if (info.isFile() && file.getLockInfo(&pid, &host, &app) && pid > 0) {
+        refusal = heldMessage.arg(shownDirectory).arg(pid);
+        return false;
+    }
+    refusal = (info.isDir() ? folderMessage : unreadableMessage).arg(shownLock, shownDirectory);
     return false;
 }

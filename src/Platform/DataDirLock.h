@@ -10,15 +10,16 @@ class DataDirLock
 public:
     explicit DataDirLock(const QString& directory);
 
-    // False only when another running process holds the directory. When the lock cannot be
-    // made at all (the directory cannot be created or written) it is true: nothing can be
-    // written there anyway, and the start-up reports that cause itself.
+    // False when the directory is refused: another running process holds it, its lock file
+    // cannot be read or is no file, or the lock file cannot be written there. When the
+    // directory cannot be created at all it is true: the start-up reports that cause itself.
     bool acquire();
-    // Who holds the directory, in words for the user.
-    QString heldText() const { return held; }
+    // Why the directory was refused and what to do, in words for the user.
+    QString refusalText() const { return refusal; }
 
 private:
     QString directory;
+    QString lockPath;
     QLockFile file;
-    QString held;
+    QString refusal;
 };
