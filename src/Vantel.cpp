@@ -7,6 +7,7 @@
 #include "Platform/NavigationBar.h"
 #include "Platform/NetworkAccess.h"
 #include "Platform/PlatformId.h"
+#include "Platform/RowList.h"
 #include "Platform/Stacking.h"
 #include "Platform/View.h"
 #include "Platform/ViewNavigator.h"
@@ -17,6 +18,7 @@
 #include "Views/PrefView.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -67,7 +69,11 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     layout->addWidget(tabs);
 
     const std::array<ViewFactory, 4> firstScreens {
-        [sensor, directoryFile] { return new ListView(sensor, directoryFile); },
+        [this, sensor, directoryFile] {
+            auto* list = new ListView(sensor, directoryFile);
+            connect(list, &ListView::tabsUnlocked, tabs, [this] { tabs->setLocked(false); });
+            return list;
+        },
         [this] { return new MapView(tileUrl); },
         FavView::factory(),
         [] { return new PrefView; },
@@ -83,6 +89,12 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     current = listTab;
     navigators[listTab]->setActive(true);
     connect(tabs, &QTabBar::currentChanged, this, &Vantel::tabChanged);
+    // Locked taps never get here. A tap on the tab on show takes it back to its first screen.
+    connect(tabs, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index >= 0 && index == current)
+            navigators[index]->popToFirstView();
+    });
+    tabs->setLocked(!sts);
 
     backButton = new QPushButton(QStringLiteral("Back"), this);
     backButton->setObjectName(QStringLiteral("backButton"));
@@ -103,6 +115,11 @@ int Vantel::selectedIndex() const
 void Vantel::setSelectedIndex(int index)
 {
     tabs->setCurrentIndex(index);
+}
+
+QTabBar* Vantel::tabBar() const
+{
+    return tabs;
 }
 
 void Vantel::setTileUrl(const QString& urlTemplate)
@@ -227,6 +244,17 @@ bool Vantel::goBack()
         return false;
     backButton_clickHandler();
     return true;
+}
+
+void Vantel::keyPressEvent(QKeyEvent* event)
+{
+    // The keys that move a list reach the screen's list from wherever the focus is, when the
+    // focused control had no use for them.
+    View* view = current >= 0 ? navigators[current]->activeView() : nullptr;
+    RowList* list = view ? view->findChild<RowList*>() : nullptr;
+    if (list && list->isVisible() && list->scrollByKey(event->key()))
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 bool Vantel::eventFilter(QObject* watchedObject, QEvent* event)

@@ -4,6 +4,7 @@
 #include <array>
 
 class LocationSensor;
+class NavigationBar;
 class QPushButton;
 class QTabBar;
 class QStackedWidget;
@@ -35,7 +36,7 @@ public:
     ViewNavigator* navigator(int index) const;
     // The map's tile URL template, for map screens built from now on; empty draws no tiles.
     void setTileUrl(const QString& urlTemplate);
-    QTabBar* tabBar() const { return tabs; }
+    QTabBar* tabBar() const;
 
     void creationCompleteHandler();
     void indexChangingHandler(int leaving);
@@ -53,12 +54,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool onTabClick(QEvent* event);
     void tabChanged(int index);
 
-    QTabBar* tabs = nullptr;
+    NavigationBar* tabs = nullptr;
     QStackedWidget* pages = nullptr;
     std::array<ViewNavigator*, 4> navigators {};
     QList<ViewNavigator*> watched;

@@ -16,9 +16,11 @@
 #include "Views/SearchView.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -31,6 +33,8 @@ const QString noMatch = QStringLiteral("No match found");
 void press(int key, int modifiers = Qt::NoModifier)
 {
     QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
     QVERIFY(target);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 }
@@ -52,13 +56,8 @@ private Q_SLOTS:
     {
         data = std::make_unique<FreshDataDir>();
         PlatformId::setOverride(QStringLiteral("LNX"));
-        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(1280, 800);
-        shell->show();
-        shell->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        // The slots that need another directory start the shell again.
+        start(shippedDirectory);
     }
     void cleanup()
     {
@@ -196,7 +195,116 @@ private Q_SLOTS:
             && qAbs(map->mymap->center().y() - map->long_array.at(index)) < 1e-6);
     }
 
+    void homeEndAndPagesMoveTheList_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("the list, focused") << QStringLiteral("list");
+        QTest::newRow("the list, nothing focused") << QStringLiteral("nothing focused");
+        QTest::newRow("search results, typing in the box") << QStringLiteral("search");
+    }
+    void homeEndAndPagesMoveTheList()
+    {
+        QFETCH(QString, screen);
+        QTemporaryDir scratch;
+        const QString directory = scratch.filePath(QStringLiteral("many.xml"));
+        writeDirectory(directory, 40);
+        shell.reset();
+        resetClassWideState();
+        data = std::make_unique<FreshDataDir>();
+        start(directory);
+        RowList* list = listScreen()->list;
+        QCOMPARE(list->count(), 40);
+        if (screen == QLatin1String("search")) {
+            SearchView* search = openSearch();
+            type(QStringLiteral("Hospital"));
+            press(Qt::Key_Return);
+            list = search->list;
+            QCOMPARE(list->count(), 40);
+            QCOMPARE(QApplication::focusWidget(), search->ac1);
+        } else if (screen == QLatin1String("list")) {
+            list->setFocus();
+        } else {
+            if (QWidget* focused = QApplication::focusWidget())
+                focused->clearFocus();
+        }
+        const QStringList names = sortedNames(40);
+        QCOMPARE(rowAtTop(list), names.first());
+
+        const bool typing = screen == QLatin1String("search");
+        press(Qt::Key_End);
+        if (!typing)
+            QCOMPARE(rowAtBottom(list), names.last());
+        press(Qt::Key_Home);
+        QCOMPARE(rowAtTop(list), names.first());
+        // In the box, Home and End move the text cursor, as in any text box.
+        if (typing)
+            QCOMPARE(static_cast<QLineEdit*>(QApplication::focusWidget())->cursorPosition(), 0);
+        press(Qt::Key_PageDown);
+        const int onePage = int(names.indexOf(rowAtTop(list)));
+        // A page is what the list shows: the row that ended it starts the next.
+        QVERIFY2(onePage >= list->viewport()->height() / list->rowHeight() - 1,
+            qPrintable(QString::number(onePage)));
+        press(Qt::Key_PageDown);
+        QVERIFY(names.indexOf(rowAtTop(list)) > onePage);
+        press(Qt::Key_PageUp);
+        QCOMPARE(rowAtTop(list), names.at(onePage));
+        if (typing)
+            QCOMPARE(qobject_cast<SearchView*>(shell->navigator(0)->activeView())->ac1->text(),
+                QStringLiteral("Hospital"));
+    }
+
 private:
+    void start(const QString& directory)
+    {
+        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
+        shell = std::make_unique<Vantel>(sensor.get(), directory);
+        shell->resize(1280, 800);
+        shell->show();
+        shell->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(shell.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    }
+
+    // count hospitals at the reference point, "Hospital 01" onwards.
+    static void writeDirectory(const QString& path, int count)
+    {
+        QByteArray text = "<?xml version=\"1.0\"?>\n<maintag>\n";
+        for (int id = 1; id <= count; ++id) {
+            const QByteArray number = QByteArray::number(id).rightJustified(2, '0');
+            text += "<hospital><id>" + number + "</id><name>Hospital " + number + "</name><address>"
+                + number + " Temple Street, Bengaluru</address><website>www.h" + number
+                + ".example</website><phone>8041230000</phone><image>Assets/hosp_1.jpg</image>"
+                  "<latitude>12.97</latitude><longitude>77.59</longitude><pharmacy>yes</pharmacy>"
+                  "<ambulance>yes</ambulance><beds>yes</beds><operationtheater>yes"
+                  "</operationtheater><rating>4</rating><dept>Type=Cardiology&amp;Doctor=Dr. A. "
+                  "Rao</dept></hospital>\n";
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text + "</maintag>\n");
+    }
+    static QStringList sortedNames(int count)
+    {
+        QStringList names;
+        for (int id = 1; id <= count; ++id)
+            names.append(QStringLiteral("Hospital %1").arg(id, 2, 10, QLatin1Char('0')));
+        return names;
+    }
+    // The hospital whose row the user sees at the top, or at the bottom, of the list.
+    static QString rowAt(RowList* list, QPoint where)
+    {
+        for (QWidget* w = list->viewport()->childAt(where); w; w = w->parentWidget()) {
+            if (auto* row = qobject_cast<ListItem*>(w))
+                return row->storeName->text();
+        }
+        return {};
+    }
+    static QString rowAtTop(RowList* list) { return rowAt(list, QPoint(1, 1)); }
+    static QString rowAtBottom(RowList* list)
+    {
+        return rowAt(list, QPoint(1, list->viewport()->height() - 2));
+    }
+
     // Opens the pop-up of that name on its own screen; gives what tells whether it is open.
     std::function<bool()> open(const QString& popUp)
     {

@@ -3,6 +3,8 @@
 
 #include "Platform/AlertPopup.h"
 #include "Platform/BusyIndicator.h"
+#include "Platform/NameBox.h"
+#include "Platform/NavigationBar.h"
 #include "Platform/PlatformId.h"
 #include "Platform/RowList.h"
 #include "Platform/ScriptedLocationSensor.h"
@@ -11,7 +13,9 @@
 #include "Vantel.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
+#include "Views/SearchView.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -205,7 +209,8 @@ private Q_SLOTS:
         }
         clickInRow(row, QStringLiteral("ambulanceIcon"));
         QCOMPARE(shell->navigator(0)->length(), 1);
-        QCOMPARE(listView()->list->selectedIndex(), 1);
+        // Having opened nothing, the tap leaves no selection behind.
+        QCOMPARE(listView()->list->selectedIndex(), -1);
     }
 
     void bookingWithoutAFirstNameAlerts_data()
@@ -234,7 +239,150 @@ private Q_SLOTS:
         QCOMPARE(shell->navigator(0)->length(), 1);
     }
 
+    void lockedTabsLookDisabledUntilTheListUnlocksThem()
+    {
+        start(true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), startTimeoutMs);
+        QTest::mouseClick(
+            alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
+        const QList<int> locked = labelInk();
+
+        sensor->deliver(12.9969291, 77.536892);
+        QVERIFY(Vantel::sts);
+        const QList<int> unlocked = labelInk();
+        // The tab on show looks the same; the others go from faint to full.
+        QCOMPARE(locked.at(0), unlocked.at(0));
+        for (int tab : {1, 2, 3}) {
+            QVERIFY2(locked.at(tab) * 2 < unlocked.at(tab),
+                qPrintable(QStringLiteral("tab %1: %2 locked, %3 unlocked")
+                               .arg(tab)
+                               .arg(locked.at(tab))
+                               .arg(unlocked.at(tab))));
+        }
+    }
+
+    void aTapOnTheTabOnShowGoesBackToItsFirstScreen()
+    {
+        startListed();
+        QPointer<View> list = listView();
+        QTest::mouseClick(
+            list->findChild<QAbstractButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
+        auto* search = qobject_cast<SearchView*>(shell->navigator(0)->activeView());
+        QVERIFY(search);
+        search->ac1->setText(QStringLiteral("Hospital"));
+        search->searchKey();
+        QTest::mouseClick(
+            search->list->rowWidgetAt(0)->findChild<TapIcon*>(QStringLiteral("arrowIcon")),
+            Qt::LeftButton);
+        QCOMPARE(shell->navigator(0)->length(), 3);
+
+        tapTab(*shell, 0);
+        QCOMPARE(shell->navigator(0)->length(), 1);
+        QCOMPARE(shell->navigator(0)->activeView(), list.data());
+        QVERIFY(list->navigationContent().isEmpty());
+        QVERIFY(!shell->backButton->isVisible());
+        // Once more on the first screen: nothing to go back from.
+        tapTab(*shell, 0);
+        QCOMPARE(shell->navigator(0)->activeView(), list.data());
+
+        // Another tab's own stack the same way.
+        tapTab(*shell, 2);
+        shell->navigator(2)->pushView([] { return new OwnNavigationView; });
+        tapTab(*shell, 2);
+        QCOMPARE(shell->navigator(2)->length(), 1);
+        QCOMPARE(shell->selectedIndex(), 2);
+    }
+
+    void theTabLockHoldsForTheTabOnShowToo()
+    {
+        start(true, true);
+        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), startTimeoutMs);
+        QTest::mouseClick(
+            alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
+        shell->navigator(0)->pushView([] { return new OwnNavigationView; });
+        tapTab(*shell, 0);
+        QCOMPARE(shell->navigator(0)->length(), 2);
+    }
+
+    void titlesSitOnTheMiddleOfTheWindow_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("tablet sideways") << QSize(1280, 800);
+        QTest::newRow("phone upright") << QSize(480, 800);
+    }
+    void titlesSitOnTheMiddleOfTheWindow()
+    {
+        QFETCH(QSize, size);
+        startListed();
+        shell->resize(size);
+        // The list's title has the search button on one side only.
+        QTRY_COMPARE(titleInkCentre(listView()), size.width() / 2.0);
+        QVERIFY(::openDetail(*shell, 0));
+        // The detail's has the back button on the other side.
+        QTRY_COMPARE(titleInkCentre(shell->navigator(0)->activeView()), size.width() / 2.0);
+    }
+
+    void onlyATapThatOpensSomethingMarksItsRow()
+    {
+        startListed();
+        RowWidget* row = listView()->list->rowWidgetAt(1);
+        const QColor plain = edgeColour(listView()->list->rowWidgetAt(2));
+        clickInRow(row, QStringLiteral("storeName"));
+        QCOMPARE(shell->navigator(0)->length(), 1);
+        QCOMPARE(edgeColour(row), plain);
+
+        openDetail(1);
+        QTest::mouseClick(shell->backButton, Qt::LeftButton);
+        QVERIFY(edgeColour(listView()->list->rowWidgetAt(1)) != plain);
+    }
+
 private:
+    // How far, in grey levels, the darkest pixel of each tab's label stands from the bar.
+    QList<int> labelInk() const
+    {
+        auto* bar = static_cast<NavigationBar*>(shell->tabBar());
+        const QImage image = bar->grab().toImage();
+        const QRgb background = image.pixel(1, image.height() - 2);
+        QList<int> ink;
+        for (int tab = 0; tab < bar->count(); ++tab) {
+            const QRect label = bar->labelRect(tab) & image.rect();
+            int darkest = 0;
+            for (int y = label.top(); y <= label.bottom(); ++y) {
+                for (int x = label.left(); x <= label.right(); ++x)
+                    darkest = std::max(darkest, qGray(background) - qGray(image.pixel(x, y)));
+            }
+            ink.append(darkest);
+        }
+        return ink;
+    }
+    // The middle of the title's painted letters, in window coordinates.
+    static double titleInkCentre(View* view)
+    {
+        auto* title = view->findChild<QLabel*>(QStringLiteral("viewTitle"));
+        const QImage image = title->grab().toImage();
+        const QRgb background = image.pixel(0, 0);
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        const int origin = title->mapTo(title->window(), QPoint(0, 0)).x();
+        // Within two pixels: the letters' own side bearings differ.
+        const double centre = origin + (left + right + 1) / 2.0;
+        const double middle = title->window()->width() / 2.0;
+        return std::abs(centre - middle) <= 2 ? middle : centre;
+    }
+    // The colour at a row's leading edge, where a selected row shows its bar.
+    static QColor edgeColour(RowWidget* row)
+    {
+        return row->grab().toImage().pixelColor(1, row->height() / 2);
+    }
+
     void start(bool supported, bool muted)
     {
         sensor = std::make_unique<ScriptedLocationSensor>(supported, muted);

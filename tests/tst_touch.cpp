@@ -609,20 +609,22 @@ private Q_SLOTS:
         const int rows = int(looksOfRows(list, plain).size());
         QCOMPARE(rows, 5);
 
+        // The finger shows on the row while it rests; a tap that opens no screen leaves no mark.
+        const QList<Highlight> unmarked(rows, Highlight::None);
         finger.press(nameOf(2));
         QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 2, Highlight::Pressed));
         finger.release();
-        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 2, Highlight::Selected));
+        QCOMPARE(looksOfRows(list, plain), unmarked);
 
         LinkCapture capture;
         TapIcon* sms = icon(3, "smsIcon");
         const QImage idle = sms->grab().toImage();
         finger.press(finger.centreOf(sms));
         QVERIFY(sms->grab().toImage() != idle);
-        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 2, Highlight::Selected));
+        QCOMPARE(looksOfRows(list, plain), unmarked);
         finger.release();
         QCOMPARE(sms->grab().toImage(), idle);
-        QCOMPARE(looksOfRows(list, plain), onlyAt(rows, 3, Highlight::Selected));
+        QCOMPARE(looksOfRows(list, plain), unmarked);
         QCOMPARE(capture.links, QStringList {QStringLiteral("sms:")});
     }
 

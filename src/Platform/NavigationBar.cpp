@@ -19,6 +19,8 @@ constexpr int barUnits = 64;
 constexpr int pillWidthUnits = 56;
 constexpr int pillHeightUnits = 32;
 constexpr double idleIconOpacity = 0.6;
+constexpr double lockedIconOpacity = 0.3;
+constexpr float lockedLabelAlpha = 0.3f;
 } // namespace
 
 NavigationBar::NavigationBar(QWidget* parent)
@@ -41,6 +43,14 @@ QRect NavigationBar::labelRect(int index) const
     const QRect tab = tabRect(index);
     const int top = tab.top() + Density::px(topUnits) + iconSize().height() + Density::px(gapUnits);
     return QRect(tab.left(), top, tab.width(), fontMetrics().height());
+}
+
+void NavigationBar::setLocked(bool on)
+{
+    if (locked == on)
+        return;
+    locked = on;
+    update();
 }
 
 QSize NavigationBar::tabSizeHint(int index) const
@@ -69,6 +79,8 @@ void NavigationBar::paintEvent(QPaintEvent*)
     const QColor selectedColour = palette().color(QPalette::Highlight);
     QColor idleColour = palette().color(QPalette::WindowText);
     idleColour.setAlphaF(0.7f);
+    QColor lockedColour = palette().color(QPalette::WindowText);
+    lockedColour.setAlphaF(lockedLabelAlpha);
     QColor pillColour = selectedColour;
     pillColour.setAlphaF(0.14f);
 
@@ -83,10 +95,11 @@ void NavigationBar::paintEvent(QPaintEvent*)
             path.addRoundedRect(pillRect, pill.height() / 2.0, pill.height() / 2.0);
             painter.fillPath(path, pillColour);
         }
-        painter.setOpacity(selected ? 1.0 : idleIconOpacity);
-        tabIcon(i).paint(&painter, icon);
+        const bool dimmed = locked && !selected;
+        painter.setOpacity(selected ? 1.0 : dimmed ? lockedIconOpacity : idleIconOpacity);
+        tabIcon(i).paint(&painter, icon, Qt::AlignCenter, dimmed ? QIcon::Disabled : QIcon::Normal);
         painter.setOpacity(1.0);
-        painter.setPen(selected ? selectedColour : idleColour);
+        painter.setPen(selected ? selectedColour : dimmed ? lockedColour : idleColour);
         painter.drawText(labelRect(i), Qt::AlignHCenter | Qt::AlignTop, tabText(i));
     }
 }

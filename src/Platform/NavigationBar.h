@@ -14,6 +14,11 @@ public:
     // Where tab index draws its label, in bar coordinates.
     QRect labelRect(int index) const;
 
+    // Locked, every tab but the selected one is drawn as disabled; the bar's owner refuses the
+    // taps.
+    void setLocked(bool on);
+    bool isLocked() const { return locked; }
+
 protected:
     QSize tabSizeHint(int index) const override;
     QSize minimumTabSizeHint(int index) const override;
@@ -22,4 +27,6 @@ protected:
 private:
     QRect iconRect(int index) const;
     int labelWidth(int index) const;
+
+    bool locked = false;
 };

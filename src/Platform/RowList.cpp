@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -440,6 +441,37 @@ int RowList::rowAt(const QPoint& viewportPos) const
         return -1;
     const qint64 index = (qint64(verticalScrollBar()->value()) + viewportPos.y()) / height;
     return index < rowCount ? int(index) : -1;
+}
+
+bool RowList::scrollByKey(int key)
+{
+    QScrollBar* bar = verticalScrollBar();
+    std::optional<QAbstractSlider::SliderAction> action;
+    switch (key) {
+    case Qt::Key_Home:
+        action = QAbstractSlider::SliderToMinimum;
+        break;
+    case Qt::Key_End:
+        action = QAbstractSlider::SliderToMaximum;
+        break;
+    case Qt::Key_PageUp:
+        action = QAbstractSlider::SliderPageStepSub;
+        break;
+    case Qt::Key_PageDown:
+        action = QAbstractSlider::SliderPageStepAdd;
+        break;
+    default:
+        return false;
+    }
+    stopFling();
+    bar->triggerAction(*action);
+    return true;
+}
+
+void RowList::keyPressEvent(QKeyEvent* event)
+{
+    if (!scrollByKey(event->key()))
+        QAbstractScrollArea::keyPressEvent(event);
 }
 
 void RowList::updateHighlights()

@@ -41,6 +41,9 @@ public:
     // Every row widget that currently exists, in index order.
     QList<RowWidget*> rowWidgets() const;
     void scrollToIndex(int index);
+    // Home, End, Page Up and Page Down move the list to its top, its end or by a page; true when
+    // key is one of them.
+    bool scrollByKey(int key);
 
 Q_SIGNALS:
     void rowTapped(int index);
@@ -54,6 +57,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include "Platform/Density.h"
 #include "Platform/ViewNavigator.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,6 +36,7 @@ View::View(QWidget* parent)
     titleLabel->setTextFormat(Qt::PlainText);
     // A long title must not hold the window wider than a phone held upright.
     titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titleLabel->installEventFilter(this);
     bar->addWidget(titleLabel, 1);
 
     titleArea = new QHBoxLayout;
@@ -120,6 +122,27 @@ void View::resizeEvent(QResizeEvent* event)
         titleBelow = narrow;
         moveTitleContent();
     }
+}
+
+bool View::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == titleLabel && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        centreTitle();
+    return QWidget::eventFilter(watched, event);
+}
+
+void View::centreTitle()
+{
+    // The title sits on the middle of the bar, not of the room its side controls leave, as far
+    // as that room lets the whole text stay clear of them.
+    const QRect room = titleLabel->geometry();
+    const int offset = titleBar->width() - room.left() - (room.left() + room.width());
+    const int text = titleLabel->fontMetrics().horizontalAdvance(titleLabel->text());
+    const int spare = std::max(0, room.width() - text);
+    const int shift = std::clamp(offset, -spare, spare);
+    const QMargins margins(std::max(0, shift), 0, std::max(0, -shift), 0);
+    if (titleLabel->contentsMargins() != margins)
+        titleLabel->setContentsMargins(margins);
 }
 
 void View::moveTitleContent()

@@ -57,6 +57,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Placed
@@ -74,6 +75,7 @@ private:
     QHBoxLayout* titleContentArea() const { return titleBelow ? titleRowArea : titleArea; }
     void moveTitleContent();
     void showTitleContent();
+    void centreTitle();
 
     QWidget* titleBar = nullptr;
     QLabel* titleLabel = nullptr;

@@ -79,6 +79,27 @@ void ViewNavigator::popView(Transition transition)
         showTop(transition, false, leaving);
 }
 
+void ViewNavigator::popToFirstView(Transition transition)
+{
+    if (entries.size() <= 1)
+        return;
+    const QPixmap leaving = transition == Transition::Slide ? snapshot() : QPixmap();
+    // Only the top screen is on show; the kept-alive ones beneath it simply go.
+    const QList<Entry> popped = entries.mid(1);
+    entries.resize(1);
+    for (qsizetype i = popped.size() - 1; i >= 0; --i) {
+        View* view = popped.at(i).view;
+        if (!view)
+            continue;
+        if (active && i == popped.size() - 1)
+            leave(view, true);
+        else
+            discard(view);
+    }
+    if (active)
+        showTop(transition, false, leaving);
+}
+
 View* ViewNavigator::activeView() const
 {
     if (!active || entries.isEmpty())

@@ -26,6 +26,8 @@ public:
     void setFirstView(ViewFactory factory, const QVariant& data = {});
     void pushView(ViewFactory factory, const QVariant& data = {});
     void popView(Transition transition = Transition::Slide);
+    // Pops every screen above the first one, and shows the first as popView would.
+    void popToFirstView(Transition transition = Transition::Slide);
 
     int length() const { return int(entries.size()); }
     // The visible view, or null while the navigator is inactive.

@@ -93,6 +93,9 @@ void FavView::list_clickHandler(int)
     } else if (ListItem::takeUnnamedBooking()) {
         // As on the list screen: a booking tap without a name is told why nothing opened.
         alertView(ListView::noProfileMessage);
+    } else {
+        // A tap that opened nothing leaves no mark on the row.
+        list->setSelectedIndex(-1);
     }
 }
 

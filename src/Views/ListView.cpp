@@ -276,6 +276,9 @@ void ListView::list_clickHandler(int)
             nav->pushView(DetailView::factory(), list->selectedItem());
     } else if (ListItem::takeUnnamedBooking()) {
         alertView(noProfileMessage);
+    } else {
+        // A tap that opened nothing leaves no mark on the row.
+        list->setSelectedIndex(-1);
     }
 }
 
@@ -361,6 +364,7 @@ void ListView::distCal()
         showEmptyState(nothingInRangeLine.arg(DistanceCalculator::disRadius));
     busyIndicator->hide();
     Vantel::sts = true;
+    Q_EMIT tabsUnlocked();
 }
 
 void ListView::mapData()

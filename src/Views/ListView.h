@@ -109,6 +109,11 @@ public:
     void distCal();
     void mapData();
 
+Q_SIGNALS:
+    // The pass built the in-range list and lifted the tab lock.
+    void tabsUnlocked();
+
+public:
     BusyIndicator* busyIndicator = nullptr;
     RowList* list = nullptr;
     DataBase dbObj;

@@ -83,6 +83,9 @@ void SearchView::list_clickHandler(int)
             nav->pushView(DetailView::factory(), list->selectedItem());
     } else if (ListItem::takeUnnamedBooking()) {
         alertView(ListView::noProfileMessage);
+    } else {
+        // A tap that opened nothing leaves no mark on the row.
+        list->setSelectedIndex(-1);
     }
 }
 
