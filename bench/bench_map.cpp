@@ -1,92 +1,260 @@
-// A full repaint of the map with 10,000 markers scattered around the view, about 50 of them
-// inside it, against the same view holding only those 50: the ratio is what the markers out of
-// sight cost. No tiles are fetched, so both draw the offline ground under the markers.
+// The map screen, as the map tab builds it in a 1280 x 800 window, holding every hospital of the
+// directory in range against the same screen holding the five shipped ones: opening the tab,
+// a pan of 100 px, a zoom step and the memory the open screen takes. A keystroke in its name box
+// is set against one in the search screen's, whose box offers the whole directory. No tiles are
+// fetched, so both sides draw the offline ground under the markers.
 
 #include "BenchSupport.h"
 
+#include "Platform/NameBox.h"
 #include "Platform/TileMap.h"
 #include "Platform/TileMath.h"
+#include "Platform/ViewNavigator.h"
+#include "Services/DataBase.h"
+#include "Services/XmlLoaderParser.h"
+#include "Views/ListView.h"
+#include "Views/MapView.h"
+#include "Views/SearchView.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
-#include <random>
+#include <stdexcept>
+#include <string>
 
 namespace {
-constexpr int markerCount = 10000;
-constexpr int mapWidth = 1280;
-constexpr int mapHeight = 800;
-constexpr int zoomLevel = 10;
-constexpr double centreLatitude = 12.9382;
-constexpr double centreLongitude = 77.550126;
-// A square this many degrees across holds the markers; at level 10 the view covers about
-// 1.8 x 1.1 degrees of it, so about 50 markers fall inside.
-constexpr double spreadDegrees = 21.8;
+constexpr int windowWidth = 1280;
+constexpr int windowHeight = 800;
+constexpr double panPixels = 100;
 
-QList<TileMap::Marker> scattered()
+void settle()
 {
-    QPixmap icon(24, 24);
-    icon.fill(Qt::red);
-    std::mt19937 random(20261223);
-    std::uniform_real_distribution<double> offset(-spreadDegrees / 2, spreadDegrees / 2);
-    QList<TileMap::Marker> markers;
-    markers.reserve(markerCount);
-    for (int i = 0; i < markerCount; ++i) {
-        TileMap::Marker marker;
-        marker.latitude = centreLatitude + offset(random);
-        marker.longitude = centreLongitude + offset(random);
-        marker.icon = icon;
-        marker.label = QStringLiteral("Hospital %1").arg(i);
-        marker.rolloverText = marker.label;
-        marker.key = i;
-        markers.append(marker);
-    }
-    return markers;
-}
-
-// The markers whose position lies inside the view.
-QList<TileMap::Marker> inView(const QList<TileMap::Marker>& markers)
-{
-    const double world = TileMath::worldSize(zoomLevel);
-    const QPointF topLeft = TileMath::toUnit(centreLatitude, centreLongitude) * world
-        - QPointF(mapWidth / 2.0, mapHeight / 2.0);
-    const QRectF view(topLeft, QSizeF(mapWidth, mapHeight));
-    QList<TileMap::Marker> seen;
-    for (const TileMap::Marker& marker : markers) {
-        if (view.contains(TileMath::toUnit(marker.latitude, marker.longitude) * world))
-            seen.append(marker);
-    }
-    return seen;
-}
-
-void repaint(benchmark::State& state, const QList<TileMap::Marker>& markers)
-{
-    TileMap map;
-    map.resize(mapWidth, mapHeight);
-    map.setZoom(zoomLevel);
-    map.setCenter(centreLatitude, centreLongitude);
-    map.setMarkers(markers);
-    map.show();
     QCoreApplication::processEvents();
-    for (auto _ : state)
-        map.repaint();
-    state.counters["markers"] = double(markers.size());
-    state.counters["in view"] = double(inView(markers).size());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-const QList<TileMap::Marker>& allMarkers()
+// The five hospitals of the shipped directory, imported as a first start does.
+const QList<HospitalEntry>& shippedEntries()
 {
-    static const QList<TileMap::Marker> markers = scattered();
-    return markers;
+    static const QList<HospitalEntry> entries = [] {
+        directoryEntries();
+        const std::unique_ptr<QTemporaryDir> dir = scratchDir();
+        QFile file(QStringLiteral(":/Assets/data.xml"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the shipped directory");
+        DataBase::resetForTests();
+        DataBase::setStorageDirectory(dir->path());
+        DataBase db;
+        db.firstRunSetUp();
+        XmlLoaderParser().processXML(file.readAll());
+        db.finishFirstRun();
+        const QList<HospitalEntry> read
+            = db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
+        DataBase::resetForTests();
+        return read;
+    }();
+    return entries;
+}
+
+// What the proximity pass publishes when all of these hospitals lie in range.
+void publish(const QList<HospitalEntry>& inRange)
+{
+    ListView::gpsStatus = true;
+    ListView::listArray = inRange;
+    ListView::lat_array.clear();
+    ListView::long_array.clear();
+    ListView::names.clear();
+    ListView::strIds.clear();
+    for (const HospitalEntry& entry : inRange) {
+        ListView::lat_array.append(entry.latitude);
+        ListView::long_array.append(entry.longitude);
+        ListView::names.append(entry.name);
+        ListView::strIds.append(entry.id);
+    }
+    ListView::arrcollTemp = ListView::names;
+    ListView::arrcoll.setStringList(ListView::names);
+    ListView::storeNames.setStringList(ListView::names);
+}
+
+const QList<HospitalEntry>& sideEntries(bool all)
+{
+    return all ? directoryEntries() : shippedEntries();
+}
+
+// The map tab's navigator, shown, with the map screen built from the published lists.
+struct MapTab
+{
+    MapTab()
+    {
+        nav.resize(windowWidth, windowHeight);
+        nav.setFirstView([] { return new MapView(QString()); });
+        nav.setActive(true);
+        nav.show();
+        settle();
+        nav.repaint();
+    }
+
+    MapView* view() const { return qobject_cast<MapView*>(nav.activeView()); }
+
+    ViewNavigator nav;
+};
+
+void openTab(benchmark::State& state, bool all)
+{
+    publish(sideEntries(all));
+    MapTab tab;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.nav.setActive(false);
+        settle();
+        state.ResumeTiming();
+        // Back on the tab: the screen is built afresh and painted.
+        tab.nav.setActive(true);
+        settle();
+        tab.nav.repaint();
+    }
+    state.counters["markers"] = double(tab.view()->mymap->markerCount());
+}
+
+void pan(benchmark::State& state, bool all)
+{
+    publish(sideEntries(all));
+    MapTab tab;
+    TileMap* map = tab.view()->mymap;
+    const double world = TileMath::worldSize(map->zoom());
+    double step = panPixels;
+    for (auto _ : state) {
+        const QPointF centre = map->center();
+        const QPointF unit = TileMath::toUnit(centre.x(), centre.y()) + QPointF(step, 0) / world;
+        const QPointF target = TileMath::toLatLon(unit);
+        map->setCenter(target.x(), target.y());
+        map->repaint();
+        step = -step;
+    }
+}
+
+void zoomStep(benchmark::State& state, bool all)
+{
+    publish(sideEntries(all));
+    MapTab tab;
+    MapView* view = tab.view();
+    bool in = true;
+    for (auto _ : state) {
+        if (in)
+            view->ZoomIn();
+        else
+            view->ZoomOut();
+        view->mymap->repaint();
+        in = !in;
+    }
+}
+
+void press(QWidget* widget, int key, const QString& text)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &up);
+    settle();
+}
+
+// A letter typed into an empty box and taken back again, each with the paint it brings.
+void typeIn(benchmark::State& state, NameBox* box)
+{
+    box->setFocus();
+    box->activateWindow();
+    settle();
+    bool typed = false;
+    for (auto _ : state) {
+        if (typed)
+            press(box, Qt::Key_Backspace, {});
+        else
+            press(box, Qt::Key_L, QStringLiteral("L"));
+        typed = !typed;
+    }
+    box->clear();
+}
+
+void mapKeystroke(benchmark::State& state)
+{
+    publish(directoryEntries());
+    MapTab tab;
+    typeIn(state, tab.view()->ac1);
+}
+
+void searchKeystroke(benchmark::State& state)
+{
+    publish(directoryEntries());
+    ViewNavigator nav;
+    nav.resize(windowWidth, windowHeight);
+    nav.setFirstView([] { return new SearchView; });
+    nav.setActive(true);
+    nav.show();
+    settle();
+    auto* box = nav.activeView()->findChild<NameBox*>(QStringLiteral("ac1"));
+    if (!box)
+        throw std::runtime_error("the search screen has no name box");
+    typeIn(state, box);
+}
+
+qint64 residentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    }
+    throw std::runtime_error("no VmRSS in /proc/self/status");
+}
+
+// What the open map screen holds: resident memory with it built and painted, less without.
+void openMemory(benchmark::State& state, bool all)
+{
+    publish(sideEntries(all));
+    MapTab tab;
+    double taken = 0;
+    for (auto _ : state) {
+        tab.nav.setActive(false);
+        settle();
+        malloc_trim(0);
+        const qint64 before = residentBytes();
+        tab.nav.setActive(true);
+        settle();
+        tab.nav.repaint();
+        taken = double(residentBytes() - before);
+    }
+    state.counters[peakMemoryCounter] = taken;
+}
+
+void timed(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 }
 } // namespace
 
 void registerBenchmarks()
 {
     addFigure(
-        "map-repaint", "map repaint: 10,000 markers, ~50 in view",
-        [](benchmark::State& state) { repaint(state, allMarkers()); },
-        [](benchmark::State& state) { repaint(state, inView(allMarkers())); },
-        [](benchmark::internal::Benchmark* b) {
-            b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(3);
-        });
+        "map-open", "map: open the tab, N vs 5 hospitals",
+        [](benchmark::State& state) { openTab(state, true); },
+        [](benchmark::State& state) { openTab(state, false); }, timed);
+    addFigure(
+        "map-pan", "map: pan 100 px, N vs 5", [](benchmark::State& state) { pan(state, true); },
+        [](benchmark::State& state) { pan(state, false); }, timed);
+    addFigure(
+        "map-zoom", "map: zoom step, N vs 5",
+        [](benchmark::State& state) { zoomStep(state, true); },
+        [](benchmark::State& state) { zoomStep(state, false); }, timed);
+    addFigure("map-keystroke", "map: name-box keystroke vs search's", mapKeystroke, searchKeystroke,
+        timed);
+    addFigure(
+        "map-memory", "memory, map tab opened, N vs 5",
+        [](benchmark::State& state) { openMemory(state, true); },
+        [](benchmark::State& state) { openMemory(state, false); },
+        [](benchmark::internal::Benchmark* b) { b->Iterations(3)->Repetitions(3); },
+        Measure::peakMemory);
 }

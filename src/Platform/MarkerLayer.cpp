@@ -46,24 +46,39 @@ MarkerLayer::~MarkerLayer() = default;
 void MarkerLayer::set(QList<Marker> newMarkers)
 {
     clear();
-    markers = std::move(newMarkers);
-    unit.reserve(markers.size());
-    for (const Marker& marker : std::as_const(markers))
-        grow(marker);
+    own.reserve(newMarkers.size());
+    for (Marker& marker : newMarkers)
+        add(std::move(marker));
 }
 
 void MarkerLayer::add(Marker marker)
 {
     grow(marker);
-    markers.append(std::move(marker));
+    own.append(std::move(marker));
+}
+
+void MarkerLayer::addRun(
+    const QList<double>& latitudes, const QList<double>& longitudes, TileMap::MarkerBuilder build)
+{
+    const int size = int(std::min(latitudes.size(), longitudes.size()));
+    if (run.size > 0 || size == 0)
+        return;
+    run = {int(own.size()), size, latitudes, longitudes, std::move(build)};
+    const Marker& first = at(run.start);
+    groupedIcon = groupedIcon.expandedTo(first.icon.deviceIndependentSize());
+    reach(first);
+    groupCache.reset();
+    labels.clear();
 }
 
 void MarkerLayer::clear()
 {
-    markers.clear();
-    unit.clear();
+    own.clear();
+    ownUnit.clear();
+    run = {};
+    made.clear();
     onTop.clear();
-    grouped.clear();
+    ownGrouped.clear();
     groupedIcon = {};
     groupCache.reset();
     labels.clear();
@@ -72,20 +87,53 @@ void MarkerLayer::clear()
     reachX = reachUp = reachDown = 0;
 }
 
+const MarkerLayer::Marker& MarkerLayer::at(int index) const
+{
+    if (index >= run.start && index < run.start + run.size) {
+        auto found = made.find(index);
+        if (found == made.end())
+            found = made.insert(index, run.build(index - run.start));
+        return *found;
+    }
+    return own.at(index < run.start || run.size == 0 ? index : index - run.size);
+}
+
+int MarkerLayer::indexOfOwn(int ownIndex) const
+{
+    return run.size > 0 && ownIndex >= run.start ? ownIndex + run.size : ownIndex;
+}
+
+QPointF MarkerLayer::unitOf(int index) const
+{
+    if (index >= run.start && index < run.start + run.size)
+        return groups().unit(index - run.start);
+    return ownUnit.at(index < run.start || run.size == 0 ? index : index - run.size);
+}
+
+int MarkerLayer::markerOfPoint(int point) const
+{
+    return point < run.size ? run.start + point : indexOfOwn(ownGrouped.at(point - run.size));
+}
+
 void MarkerLayer::grow(const Marker& marker)
 {
-    const int index = int(unit.size());
-    unit.append(TileMath::toUnit(marker.latitude, marker.longitude));
-    const QSizeF icon = marker.icon.deviceIndependentSize();
+    const int ownIndex = int(own.size());
+    ownUnit.append(TileMath::toUnit(marker.latitude, marker.longitude));
     if (marker.onTop) {
-        onTop.append(index);
+        onTop.append(indexOfOwn(ownIndex));
     } else {
-        grouped.append(index);
-        groupedIcon = groupedIcon.expandedTo(icon);
+        ownGrouped.append(ownIndex);
+        groupedIcon = groupedIcon.expandedTo(marker.icon.deviceIndependentSize());
+        // Grouped again on the next look, once for all the markers added meanwhile.
+        groupCache.reset();
+        labels.clear();
     }
-    // Grouped again on the next look, once for all the markers added meanwhile.
-    groupCache.reset();
-    labels.clear();
+    reach(marker);
+}
+
+void MarkerLayer::reach(const Marker& marker)
+{
+    const QSizeF icon = marker.icon.deviceIndependentSize();
     const double target = touchTarget / 2.0;
     double down = std::max(icon.height() / 2, target);
     double across = std::max(icon.width() / 2, target);
@@ -98,19 +146,51 @@ void MarkerLayer::grow(const Marker& marker)
     reachDown = std::max(reachDown, down);
 }
 
+namespace {
+// The groups of the last run of markers given to any map, for as long as the next run stands
+// at the same positions: the map screen, built afresh each time it is shown, groups only once.
+struct KeptGroups
+{
+    QList<double> latitudes;
+    QList<double> longitudes;
+    QList<QPointF> others;
+    QSizeF overlap;
+    std::shared_ptr<const MarkerGroups> groups;
+};
+
+KeptGroups& keptGroups()
+{
+    static KeptGroups kept;
+    return kept;
+}
+} // namespace
+
 const MarkerGroups& MarkerLayer::groups() const
 {
-    if (!groupCache) {
-        QList<QPointF> points;
-        points.reserve(grouped.size());
-        for (const int index : std::as_const(grouped))
-            points.append(unit.at(index));
-        // Icons meet when their centres are closer than an icon across and down.
-        const QSizeF overlap(
-            std::max(1.0, groupedIcon.width()), std::max(1.0, groupedIcon.height()));
-        groupCache
-            = std::make_unique<MarkerGroups>(points, overlap, TileMap::minZoom, TileMap::maxZoom);
+    if (groupCache)
+        return *groupCache;
+    QList<QPointF> others;
+    others.reserve(ownGrouped.size());
+    for (const int ownIndex : std::as_const(ownGrouped))
+        others.append(ownUnit.at(ownIndex));
+    // Icons meet when their centres are closer than an icon across and down.
+    const QSizeF overlap(std::max(1.0, groupedIcon.width()), std::max(1.0, groupedIcon.height()));
+    KeptGroups& kept = keptGroups();
+    // Lists unchanged since the last run compare equal at once: they share their data.
+    if (kept.groups && kept.overlap == overlap && kept.latitudes == run.latitudes
+        && kept.longitudes == run.longitudes && kept.others == others) {
+        groupCache = kept.groups;
+        return *groupCache;
     }
+    QList<QPointF> points;
+    points.reserve(run.size + others.size());
+    for (int i = 0; i < run.size; ++i)
+        points.append(TileMath::toUnit(run.latitudes.at(i), run.longitudes.at(i)));
+    points += others;
+    groupCache
+        = std::make_shared<const MarkerGroups>(points, overlap, TileMap::minZoom, TileMap::maxZoom);
+    if (run.size > 0)
+        kept = {run.latitudes, run.longitudes, others, overlap, groupCache};
     return *groupCache;
 }
 
@@ -119,16 +199,20 @@ QList<MarkerLayer::Item> MarkerLayer::itemsNear(const MapViewport& view) const
     const QRectF area(view.topLeft.x() - reachX, view.topLeft.y() - reachDown,
         view.size.width() + 2 * reachX, view.size.height() + reachDown + reachUp);
     QList<Item> items;
-    groups().visit(view.zoom, area, [&](int node, const QPointF& world) {
-        const int marker = groupCache->isGroup(node) ? -1 : grouped.at(node);
+    const MarkerGroups& grouped = groups();
+    grouped.visit(view.zoom, area, [&](int node, const QPointF& world) {
+        const int marker = grouped.isGroup(node) ? -1 : markerOfPoint(node);
         items.append({node, marker, world - view.topLeft});
     });
     // Markers in their given order, the groups over them.
-    std::sort(
-        items.begin(), items.end(), [](const Item& a, const Item& b) { return a.node < b.node; });
+    const int points = grouped.pointCount();
+    std::sort(items.begin(), items.end(), [points](const Item& a, const Item& b) {
+        return (a.marker >= 0 ? a.marker : points + a.node)
+            < (b.marker >= 0 ? b.marker : points + b.node);
+    });
     const double world = TileMath::worldSize(view.zoom);
     for (const int index : std::as_const(onTop)) {
-        const QPointF point = unit.at(index) * world;
+        const QPointF point = unitOf(index) * world;
         if (point.y() < area.top() || point.y() > area.bottom())
             continue;
         // The map repeats east and west; each copy inside the bounds.
@@ -148,7 +232,7 @@ QRectF MarkerLayer::iconRect(const Marker& marker, const QPointF& position) cons
 QRectF MarkerLayer::iconRect(const Item& item) const
 {
     if (item.marker >= 0)
-        return iconRect(markers.at(item.marker), item.position);
+        return iconRect(at(item.marker), item.position);
     const double side = groupSide(groupCache->count(item.node));
     return {item.position - QPointF(side / 2, side / 2), QSizeF(side, side)};
 }
@@ -164,8 +248,8 @@ const QStaticText& MarkerLayer::labelText(int index) const
 {
     auto found = labelTexts.find(index);
     if (found == labelTexts.end()) {
-        const QString text = QFontMetricsF(labelFont).elidedText(
-            markers.at(index).label, Qt::ElideRight, labelWidth);
+        const QString text
+            = QFontMetricsF(labelFont).elidedText(at(index).label, Qt::ElideRight, labelWidth);
         QStaticText laidOut(text);
         laidOut.setTextFormat(Qt::PlainText);
         laidOut.prepare(QTransform(), labelFont);
@@ -177,7 +261,7 @@ const QStaticText& MarkerLayer::labelText(int index) const
 QRectF MarkerLayer::labelRect(int index, const QPointF& position) const
 {
     const QSizeF text = labelText(index).size();
-    const QRectF icon = iconRect(markers.at(index), position);
+    const QRectF icon = iconRect(at(index), position);
     const double width = text.width() + padding;
     return {position.x() - width / 2, icon.bottom() + 1, width, QFontMetricsF(labelFont).height()};
 }
@@ -231,13 +315,13 @@ void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
             lastShown.append({item.position, -1, count, {}});
             continue;
         }
-        const Marker& marker = markers.at(item.marker);
+        const Marker& marker = at(item.marker);
         painter.drawPixmap(iconRect(marker, item.position).topLeft(), marker.icon);
         Shown shown {item.position, item.marker, 1, {}};
         if (!marker.label.isEmpty()) {
             const QRectF box = labelRect(item.marker, item.position);
             // Placed where the world's own copy of the marker stands, so that panning keeps it.
-            const QPointF canonical = unit.at(item.marker) * world;
+            const QPointF canonical = unitOf(item.marker) * world;
             if (labels.place(view.zoom, item.marker, box.translated(canonical - item.position))) {
                 painter.setPen(Qt::NoPen);
                 painter.setBrush(labelBackground);
@@ -279,7 +363,7 @@ MarkerLayer::Hit MarkerLayer::hitAt(const MapViewport& view, const QPointF& poin
 QPointF MarkerLayer::positionOf(const MapViewport& view, int index) const
 {
     const double world = TileMath::worldSize(view.zoom);
-    const QPointF point = unit.at(index) * world;
+    const QPointF point = unitOf(index) * world;
     const double middle = view.topLeft.x() + view.size.width() / 2;
     const double x = point.x() + world * std::round((middle - point.x()) / world);
     return {x - view.topLeft.x(), point.y() - view.topLeft.y()};
@@ -299,14 +383,15 @@ QList<int> MarkerLayer::groupMarkers(int group) const
 {
     QList<int> found = groups().pointsOf(group);
     for (int& point : found)
-        point = grouped.at(point);
+        point = markerOfPoint(point);
+    std::sort(found.begin(), found.end());
     return found;
 }
 
 QRectF MarkerLayer::bubbleFrame(const MapViewport& view, int index, const QSizeF& size) const
 {
     const QPointF position = positionOf(view, index);
-    const QRectF icon = iconRect(markers.at(index), position);
+    const QRectF icon = iconRect(at(index), position);
     QRectF frame(
         QPointF(position.x() - size.width() / 2, icon.top() - padding - size.height()), size);
     // Kept inside the view across, so that a marker at the edge still shows its window whole.
@@ -319,7 +404,7 @@ QRectF MarkerLayer::bubbleFrame(const MapViewport& view, int index, const QSizeF
 }
 MarkerLayer::Bubble MarkerLayer::rolloverBubble(const MapViewport& view, int index) const
 {
-    const QString& text = markers.at(index).rolloverText;
+    const QString& text = at(index).rolloverText;
     if (text.isEmpty())
         return {};
     const QFontMetricsF metrics(QApplication::font());
@@ -337,7 +422,7 @@ void MarkerLayer::paintRollover(QPainter& painter, const MapViewport& view, int 
     painter.setFont(QApplication::font());
     painter.setPen(textColour);
     const QString text = QFontMetricsF(QApplication::font())
-                             .elidedText(markers.at(index).rolloverText, Qt::ElideRight,
+                             .elidedText(at(index).rolloverText, Qt::ElideRight,
                                  bubble.frame.width() - 2 * padding);
     painter.drawText(bubble.frame.adjusted(padding, padding, -padding, -padding),
         Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -345,7 +430,7 @@ void MarkerLayer::paintRollover(QPainter& painter, const MapViewport& view, int 
 
 MarkerLayer::Bubble MarkerLayer::infoBubble(const MapViewport& view, int index) const
 {
-    const Marker& marker = markers.at(index);
+    const Marker& marker = at(index);
     const double close = touchTarget * 0.75;
     const double textWidth = bubbleWidth - 2 * padding - close;
     const double titleHeight = marker.infoTitle.isEmpty()
@@ -364,7 +449,7 @@ MarkerLayer::Bubble MarkerLayer::infoBubble(const MapViewport& view, int index) 
 
 void MarkerLayer::paintInfo(QPainter& painter, const MapViewport& view, int index) const
 {
-    const Marker& marker = markers.at(index);
+    const Marker& marker = at(index);
     const Bubble bubble = infoBubble(view, index);
     paintFrame(painter, bubble.frame, padding);
     QRectF text

@@ -46,9 +46,13 @@ public:
 
     void set(QList<Marker> markers);
     void add(Marker marker);
+    // See TileMap::addMarkers.
+    void addRun(const QList<double>& latitudes, const QList<double>& longitudes,
+        TileMap::MarkerBuilder build);
     void clear();
-    int count() const { return int(markers.size()); }
-    const Marker& at(int index) const { return markers.at(index); }
+    int count() const { return int(own.size()) + run.size; }
+    // Made on the first call for a marker of the run.
+    const Marker& at(int index) const;
 
     // Paints the view's markers and groups, the markers on top last; remembers what it drew.
     void paint(QPainter& painter, const MapViewport& view) const;
@@ -77,7 +81,21 @@ private:
         QPointF position; // in view pixels
     };
 
+    // Markers given at once, by their positions, from marker index start on.
+    struct Run
+    {
+        int start = 0;
+        int size = 0;
+        QList<double> latitudes;
+        QList<double> longitudes;
+        TileMap::MarkerBuilder build;
+    };
+
     void grow(const Marker& marker);
+    void reach(const Marker& marker);
+    int indexOfOwn(int ownIndex) const;
+    QPointF unitOf(int index) const;
+    int markerOfPoint(int point) const;
     const MarkerGroups& groups() const;
     // The markers and groups near the view, in drawing order.
     QList<Item> itemsNear(const MapViewport& view) const;
@@ -91,13 +109,18 @@ private:
     const QPixmap& groupPicture(int count, qreal ratio) const;
     QRectF bubbleFrame(const MapViewport& view, int index, const QSizeF& size) const;
 
-    QList<Marker> markers;
-    QList<QPointF> unit;
-    // Markers drawn above the others and never grouped, and the grouped ones: their indexes.
+    // The markers given one by one, and where they stand.
+    QList<Marker> own;
+    QList<QPointF> ownUnit;
+    Run run;
+    mutable QHash<int, Marker> made;
+    // Of the markers given one by one: those drawn above the others and never grouped (marker
+    // indexes), and the grouped ones (indexes into own). The run's markers come first in the
+    // groups' points, then these.
     QList<int> onTop;
-    QList<int> grouped;
+    QList<int> ownGrouped;
     QSizeF groupedIcon; // the largest icon among the grouped markers
-    mutable std::unique_ptr<MarkerGroups> groupCache;
+    mutable std::shared_ptr<const MarkerGroups> groupCache;
     mutable LabelPlacer labels;
     mutable QHash<int, QStaticText> labelTexts;
     mutable QHash<int, QPixmap> groupPictures;

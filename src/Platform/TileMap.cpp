@@ -147,6 +147,14 @@ void TileMap::addMarker(Marker marker)
     redraw();
 }
 
+void TileMap::addMarkers(
+    const QList<double>& latitudes, const QList<double>& longitudes, MarkerBuilder build)
+{
+    markers->addRun(latitudes, longitudes, std::move(build));
+    ++markersVersion;
+    redraw();
+}
+
 void TileMap::clearMarkers()
 {
     markers->clear();

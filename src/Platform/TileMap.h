@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class MarkerLayer;
@@ -69,6 +70,14 @@ public:
 
     void setMarkers(QList<Marker> markers);
     void addMarker(Marker marker);
+    // Adds as many markers as the lists hold positions, after those given so far, each made by
+    // build(i) only when the map first needs marker i: a long list costs what the view shows.
+    // The lists are kept as they are now. One such run per set of markers; all of its markers
+    // have the icon size and label of the first, and none is on top. Runs at the same positions
+    // as the last run given to any map share its groups.
+    using MarkerBuilder = std::function<Marker(int)>;
+    void addMarkers(
+        const QList<double>& latitudes, const QList<double>& longitudes, MarkerBuilder build);
     void clearMarkers();
     int markerCount() const;
     // The markers in the order they were given.

@@ -110,10 +110,17 @@ void MapView::drawmap()
     mymap->setZoom(startZoom);
     mymap->setCenter(currentLatitude, currentLongitude);
     DrawCurrentLocationMarker();
-    for (qsizetype i = 0; i < lat_array.size(); ++i) {
-        mymap->addMarker(CreateMarker(
-            lat_array.at(i), long_array.at(i), names.at(i), QString::number(ids.at(i))));
-    }
+    // Each hospital's marker, in the order of the lists, made by CreateMarker when the map
+    // first shows it or is asked for it; from the lists as they stand now, which a later
+    // proximity pass leaves alone.
+    const QList<double> latitudes = lat_array;
+    const QList<double> longitudes = long_array;
+    const QStringList shownNames = names;
+    const QList<qint64> shownIds = ids;
+    mymap->addMarkers(latitudes, longitudes, [=, this](int i) {
+        return CreateMarker(latitudes.at(i), longitudes.at(i), shownNames.value(i),
+            QString::number(shownIds.value(i)));
+    });
 }
 
 void MapView::DrawCurrentLocationMarker()
