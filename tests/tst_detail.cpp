@@ -104,7 +104,7 @@ private Q_SLOTS:
         const QWidget* titleBar = detail->findChild<QWidget*>(QStringLiteral("viewTitleBar"));
         QVERIFY(titleBar->isVisible());
         QVERIFY(shell->tabBar()->isVisible());
-        const QWidget* info = detail->findChild<QWidget*>(QStringLiteral("infoPane"));
+        const QWidget* info = detail->findChild<QWidget*>(QStringLiteral("detailScroll"));
         const QPoint infoTop = info->mapTo(shell.get(), QPoint(0, 0));
         const QPoint infoBottom = info->mapTo(shell.get(), QPoint(0, info->height()));
         QVERIFY(infoTop.y() >= titleBar->mapTo(shell.get(), QPoint(0, titleBar->height())).y());
@@ -117,7 +117,7 @@ private Q_SLOTS:
         shell->resize(800, 1280);
         DetailView* detail = openDetail(*shell, 0);
         QTRY_VERIFY(detail->width() < detail->height());
-        const QWidget* info = detail->findChild<QWidget*>(QStringLiteral("infoPane"));
+        const QWidget* info = detail->findChild<QWidget*>(QStringLiteral("infoCard"));
         const QWidget* offers = detail->findChild<QWidget*>(QStringLiteral("offersPane"));
         QTRY_VERIFY(offers->mapTo(detail, QPoint(0, 0)).y()
             >= info->mapTo(detail, QPoint(0, info->height())).y());
@@ -136,17 +136,21 @@ private Q_SLOTS:
         QVERIFY(detail);
         ListItem* row = detailRow(detail);
         QVERIFY(row);
-        const auto* info = detail->findChild<QScrollArea*>(QStringLiteral("infoPane"));
+        const QWidget* info = detail->findChild<QWidget*>(QStringLiteral("infoCard"));
+        const auto* scroll = detail->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
         const QWidget* offers = detail->findChild<QWidget*>(QStringLiteral("offersPane"));
         QTRY_VERIFY(offers->mapTo(detail, QPoint(0, 0)).y()
             >= info->mapTo(detail, QPoint(0, info->height())).y());
         const QRect star(
-            row->favouriteImg->mapTo(info->viewport(), QPoint(0, 0)), row->favouriteImg->size());
-        QVERIFY2(info->viewport()->rect().contains(star),
-            qPrintable(QStringLiteral("star at x %1..%2, pane %3 wide")
+            row->favouriteImg->mapTo(scroll->viewport(), QPoint(0, 0)), row->favouriteImg->size());
+        QVERIFY2(scroll->viewport()->rect().contains(star),
+            qPrintable(QStringLiteral("star at %1,%2..%3,%4, pane %5x%6")
                            .arg(star.left())
+                           .arg(star.top())
                            .arg(star.right())
-                           .arg(info->viewport()->width())));
+                           .arg(star.bottom())
+                           .arg(scroll->viewport()->width())
+                           .arg(scroll->viewport()->height())));
     }
 
     void firstAndSecondDetailScreensShowTheOffersOfTheLastAnswer()

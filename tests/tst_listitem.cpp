@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -435,7 +436,6 @@ private Q_SLOTS:
         const QString longName = QStringLiteral(
             "Sri Venkateshwara Multi Speciality Hospital and Research Centre of Greater Bengaluru");
         QTest::newRow("a long name in list mode") << 1 << longName << QString();
-        QTest::newRow("a long name and address in detail mode") << 2 << longName << QString();
         QTest::newRow("markup in a name stays literal")
             << 1 << QStringLiteral("<b>Alder</b>") << QStringLiteral("<b>Alder</b>");
     }
@@ -454,10 +454,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&row));
 
         const QRect bounds = row.rect();
-        QList<const RowPart*> texts {row.storeName};
-        if (mode != 1)
-            texts.append(row.storeAddress);
-        for (const RowPart* text : texts) {
+        QCOMPARE(row.height(), Density::px(ListItem::rowHeightUnits));
+        QVERIFY(row.storeAddress->isHidden());
+        for (const RowPart* text : {row.storeName}) {
             const QString seen = text->shownText();
             if (shown.isEmpty()) {
                 QVERIFY2(seen.endsWith(QChar(0x2026)), qPrintable(seen));
@@ -470,6 +469,69 @@ private Q_SLOTS:
         }
         for (const QString& icon : iconNames(row))
             QVERIFY2(bounds.contains(shownArea(row, icon)), qPrintable(icon));
+    }
+
+    void detailModeWrapsNameAndAddress_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("nameLines");
+        QTest::addColumn<bool>("whole");
+        const QString longName
+            = QStringLiteral("Sri Venkateshwara Multi-Speciality Hospital and Research Centre");
+        QTest::newRow("a short name on one line")
+            << QStringLiteral("Alder Hospital") << 600 << 1 << true;
+        QTest::newRow("a long name on a wide row") << longName << 1200 << 1 << true;
+        QTest::newRow("a long name wraps whole on a narrow row") << longName << 360 << 3 << true;
+        QTest::newRow("a name too long for three lines ends in an ellipsis")
+            << longName + QStringLiteral(" of Greater Bengaluru and the Southern Districts") << 360
+            << 3 << false;
+    }
+    void detailModeWrapsNameAndAddress()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(int, nameLines);
+        QFETCH(bool, whole);
+        ListItem::detailScrnSts = 2;
+        ListItem row;
+        HospitalEntry entry = hospital(1, name, 3);
+        entry.address = QStringLiteral("12 Outer Ring Road, Marathahalli, Bengaluru 560 037");
+        row.setHospital(entry);
+        QVERIFY(row.hasHeightForWidth());
+        row.resize(width, row.heightForWidth(width));
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+
+        const QStringList shownName = row.storeName->shownText().split(QLatin1Char('\n'));
+        QCOMPARE(shownName.size(), nameLines);
+        const QStringList shownAddress = row.storeAddress->shownText().split(QLatin1Char('\n'));
+        QVERIFY(shownAddress.size() <= ListItem::detailLines);
+        // Lines break at blanks or after hyphens: whole means every other character is there.
+        const auto letters = [](QString text) {
+            return text.remove(QRegularExpression(QStringLiteral("\\s")));
+        };
+        QCOMPARE(letters(shownAddress.join(QString())), letters(entry.address));
+        if (whole)
+            QCOMPARE(letters(shownName.join(QString())), letters(name));
+        else
+            QVERIFY2(shownName.last().endsWith(QChar(0x2026)), qPrintable(shownName.last()));
+
+        // Each line fits the part's width, the lines its height, the parts and icons the row.
+        for (const RowPart* text : {row.storeName, row.storeAddress}) {
+            const QFontMetrics metrics(text->font());
+            const QStringList lines = text->shownText().split(QLatin1Char('\n'));
+            for (const QString& line : lines)
+                QVERIFY2(metrics.horizontalAdvance(line) <= text->width(), qPrintable(line));
+            QVERIFY(
+                metrics.height() + (lines.size() - 1) * metrics.lineSpacing() <= text->height());
+            QVERIFY(row.rect().contains(text->geometry()));
+        }
+        QVERIFY(row.storeName->geometry().bottom() < row.storeAddress->geometry().top());
+        for (const QString& icon : iconNames(row)) {
+            QVERIFY2(row.rect().contains(shownArea(row, icon)), qPrintable(icon));
+            QVERIFY(shownArea(row, icon).top() > row.storeAddress->geometry().bottom());
+        }
     }
 
     void iconsFitAndStayApart_data()

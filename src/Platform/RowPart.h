@@ -11,9 +11,9 @@ class QPainter;
 class QWidget;
 
 // A piece of a row that the row paints itself instead of giving it a widget of its own: a
-// picture stretched to its rectangle, one line of plain text shortened with "…" to its width,
-// or a filled bar. Only what must take a tap needs to be a widget; painted parts let a row
-// scroll at the cost of a single widget.
+// picture stretched to its rectangle, plain text on one line (or wrapped onto up to a given
+// number of lines) shortened with "…" to its width, or a filled bar. Only what must take a tap
+// needs to be a widget; painted parts let a row scroll at the cost of a single widget.
 class RowPart
 {
 public:
@@ -25,8 +25,12 @@ public:
     // Plain text, never markup.
     void setText(const QString& text);
     QString text() const { return fullText; }
-    // The text as painted at the part's present width.
+    // The text as painted at the part's present width, its lines joined by line feeds.
     QString shownText() const;
+    // How many lines the text may wrap onto; one, the default, never wraps.
+    void setMaxLines(int lines);
+    // The height the text needs at width, on as many lines as it takes up to the most allowed.
+    int heightForWidth(int width) const;
     void setFont(const QFont& font);
     QFont font() const { return textFont; }
 
@@ -60,12 +64,16 @@ private:
     // Lays the text out for the present width when it is next painted or asked for: a hidden
     // part, or a text replaced before it is painted, costs nothing.
     void layOut() const;
+    // The text broken into lines at width, the last one shortened when more would be needed.
+    QStringList wrapped(int width) const;
 
     QWidget* owner;
     QString partName;
     QString fullText;
     mutable QStaticText laidOut;
     mutable bool laidOutNow = false;
+    int maxLines = 1;
+    mutable QStringList lines;
     QFont textFont;
     QString imagePath;
     QPixmap picture;

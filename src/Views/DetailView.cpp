@@ -21,14 +21,26 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScroller>
 #include <algorithm>
 
 namespace {
+// The large picture's side: a share of the card between these bounds, in layout units.
 constexpr int pictureUnits = 224;
+constexpr int smallestPictureUnits = 128;
+// The row and the website need this width beside the picture, or the picture goes below them.
+constexpr int factsUnits = 256;
 constexpr int contactUnits = 56;
 constexpr int facilityUnits = 40;
 constexpr int badgeUnits = 40;
 constexpr int gapUnits = 16;
+// Below this width the margins shrink to leave the texts their room.
+constexpr int narrowUnits = 480;
+constexpr int narrowGapUnits = 8;
+// The offers share the screen below the hospital when they keep this much of it, in layout
+// units and as a part of the height; else they take a screen of their own below it.
+constexpr int sharedOffersUnits = 200;
+constexpr int sharedOffersPercent = 40;
 // Below this width the hospital's row would be squeezed beside the offers; they stack instead.
 constexpr int sideBySideUnits = 960;
 constexpr int infoStretch = 3;
@@ -85,18 +97,26 @@ DetailView::DetailView(QWidget* parent)
 {
     setTitle(titleText);
 
-    body = new QWidget(this);
-    panes = new QBoxLayout(QBoxLayout::LeftToRight, body);
+    body = new QScrollArea(this);
+    body->setObjectName(QStringLiteral("detailScroll"));
+    body->setWidgetResizable(true);
+    body->setFrameShape(QFrame::NoFrame);
+    body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScroller::grabGesture(body->viewport(), QScroller::TouchGesture);
+    auto* sheet = new QWidget(body);
+    sheet->setObjectName(QStringLiteral("detailSheet"));
+    panes = new QBoxLayout(QBoxLayout::LeftToRight, sheet);
     const int gap = Density::px(gapUnits);
     panes->setContentsMargins(gap, gap, gap, gap);
     panes->setSpacing(gap);
-    infoPane = buildInfoPane();
-    panes->addWidget(infoPane, infoStretch);
+    infoCard = buildInfoPane();
+    panes->addWidget(infoCard, 0, Qt::AlignTop);
     offersPane = buildOffersPane();
-    panes->addWidget(offersPane, offersStretch);
+    panes->addWidget(offersPane, 1);
+    body->setWidget(sheet);
     contentLayout()->addWidget(body, 1);
-    // The panes are arranged for the room between the bars, which only the body knows.
-    body->installEventFilter(this);
+    // The panes are arranged for the room between the bars, which only the scroll knows.
+    body->viewport()->installEventFilter(this);
     alert = new AlertPopup(this);
     alert->reportUnopenedLinks();
 
@@ -116,21 +136,17 @@ DetailView::~DetailView() = default;
 
 QWidget* DetailView::buildInfoPane()
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("infoPane"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* pane = new QWidget(scroll);
+    auto* pane = new QWidget(this);
     pane->setObjectName(QStringLiteral("infoCard"));
     pane->setAttribute(Qt::WA_StyledBackground);
-    infoCard = pane;
     auto* column = new QVBoxLayout(pane);
+    infoColumn = column;
     const int gap = Density::px(gapUnits);
     column->setContentsMargins(gap, gap, gap, gap);
     column->setSpacing(gap);
 
-    auto* top = new QHBoxLayout;
+    auto* top = new QBoxLayout(QBoxLayout::LeftToRight);
+    pictureAndFacts = top;
     top->setSpacing(gap);
     picture = new QLabel(pane);
     picture->setObjectName(QStringLiteral("hospitalPicture"));
@@ -147,6 +163,7 @@ QWidget* DetailView::buildInfoPane()
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setFrameShape(QFrame::NoFrame);
     connect(list, &RowList::rowTapped, this, &DetailView::list_clickHandler);
+    list->installEventFilter(this);
     facts->addWidget(list);
     websiteTitle = new QLabel(websiteCaption, pane);
     websiteTitle->setProperty("role", QStringLiteral("caption"));
@@ -174,7 +191,7 @@ QWidget* DetailView::buildInfoPane()
 
     column->addWidget(heading(facilitiesHeading, pane));
     auto* facilities = new QHBoxLayout;
-    facilities->setSpacing(Density::px(24));
+    facilities->setSpacing(gap);
     facilities->addWidget(
         facilityPicture(QStringLiteral(":/Assets/parking.png"), QStringLiteral("Parking")));
     facilities->addWidget(
@@ -184,9 +201,7 @@ QWidget* DetailView::buildInfoPane()
     facilities->addStretch();
     column->addLayout(facilities);
     column->addStretch();
-
-    scroll->setWidget(pane);
-    return scroll;
+    return pane;
 }
 
 QWidget* DetailView::buildOffersPane()
@@ -267,6 +282,7 @@ void DetailView::init()
         int(array.size()), [this](int index) { return QVariant::fromValue(array.at(index)); });
     if (!array.isEmpty())
         showHospital(array.first());
+    fitRow(list->viewport()->width());
 
     throbber->show();
     (new httpService(temp, QCoreApplication::instance()))->httpReq(FeedSettings::feedAddress());
@@ -346,40 +362,75 @@ void DetailView::timer_timer()
     throbber->hide();
 }
 
-int DetailView::infoHeight(int viewWidth) const
-{
-    // The wrapped texts need the real width; the style sheet's padding counts too.
-    infoCard->ensurePolished();
-    const int width = viewWidth - 2 * Density::px(gapUnits);
-    return infoCard->hasHeightForWidth() ? infoCard->heightForWidth(width)
-                                         : infoCard->sizeHint().height();
-}
-
 bool DetailView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == body && event->type() == QEvent::Resize)
-        arrangePanes(static_cast<QResizeEvent*>(event)->size());
+    if (event->type() == QEvent::Resize) {
+        if (watched == body->viewport())
+            arrangePanes(static_cast<QResizeEvent*>(event)->size());
+        else if (watched == list && fitRow(list->viewport()->width()))
+            arrangePanes(body->viewport()->size());
+    }
     return View::eventFilter(watched, event);
+}
+
+bool DetailView::fitRow(int width)
+{
+    RowWidget* row = list->rowWidgetAt(0);
+    const int height = row && row->hasHeightForWidth() ? row->heightForWidth(width)
+                                                       : Density::px(ListItem::rowHeightUnits);
+    if (height == list->rowHeight() && height == list->maximumHeight())
+        return false;
+    list->setRowHeight(height);
+    list->setFixedHeight(height);
+    return true;
 }
 
 void DetailView::arrangePanes(QSize room)
 {
-    // Side by side on a wide landscape screen; otherwise the hospital takes the room it needs
-    // and the offers the rest below it.
+    const int gap
+        = Density::px(room.width() < Density::px(narrowUnits) ? narrowGapUnits : gapUnits);
+    panes->setContentsMargins(gap, gap, gap, gap);
+    panes->setSpacing(gap);
+    infoColumn->setContentsMargins(gap, gap, gap, gap);
+    pictureAndFacts->setSpacing(gap);
+
+    // Side by side on a wide landscape screen; otherwise the hospital comes first and the
+    // offers below it.
     const bool sideBySide
         = room.width() >= room.height() && room.width() >= Density::px(sideBySideUnits);
     panes->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    panes->setStretch(0, sideBySide ? infoStretch : 0);
-    panes->setStretch(1, sideBySide ? offersStretch : 1);
+    const int inner = room.width() - 2 * gap;
+    const int offersWidth
+        = sideBySide ? (inner - gap) * offersStretch / (infoStretch + offersStretch) : inner;
+    const int infoWidth = sideBySide ? inner - gap - offersWidth : inner;
+    infoCard->setFixedWidth(infoWidth);
+    offersPane->setFixedWidth(offersWidth);
+
+    // The picture takes a share of the card; where that leaves the facts too little room it
+    // goes below them, as large as the card allows.
+    const int card = infoWidth - 2 * gap;
+    const int beside
+        = std::clamp(card * 2 / 5, Density::px(smallestPictureUnits), Density::px(pictureUnits));
+    const bool pictureBeside = card - beside - gap >= Density::px(factsUnits);
+    const int side = pictureBeside ? beside : std::min(card, Density::px(pictureUnits));
+    picture->setFixedSize(side, side);
+    pictureAndFacts->setDirection(
+        pictureBeside ? QBoxLayout::LeftToRight : QBoxLayout::BottomToTop);
+    pictureAndFacts->setAlignment(
+        picture, pictureBeside ? Qt::AlignTop : Qt::AlignTop | Qt::AlignHCenter);
+    fitRow(pictureBeside ? card - side - gap : card);
+
     if (sideBySide) {
-        infoPane->setMinimumHeight(0);
-        infoPane->setMaximumHeight(QWIDGETSIZE_MAX);
+        offersPane->setMinimumHeight(0);
+        offersPane->setMaximumHeight(QWIDGETSIZE_MAX);
         return;
     }
-    // Room is kept for the offers, at least their heading and a line; past that the hospital
-    // scrolls.
-    const int height = room.height() - 3 * Density::px(gapUnits);
-    const int offersNeed = offersPane->minimumSizeHint().height();
-    infoPane->setFixedHeight(
-        std::max(0, std::min({infoHeight(room.width()), height * 3 / 5, height - offersNeed})));
+    // The offers share the screen when the hospital leaves them enough of it; else they
+    // follow it at about a screen's height, and scroll within that.
+    infoCard->ensurePolished();
+    const int height = room.height() - 2 * gap;
+    const int left = height - gap - infoCard->heightForWidth(infoWidth);
+    const int shared = std::max(Density::px(sharedOffersUnits), height * sharedOffersPercent / 100);
+    offersPane->setFixedHeight(
+        std::max(offersPane->minimumSizeHint().height(), left >= shared ? left : height));
 }

@@ -13,6 +13,7 @@ class BusyIndicator;
 class OffersPane;
 class QBoxLayout;
 class QLabel;
+class QScrollArea;
 class RowList;
 class TapIcon;
 
@@ -66,18 +67,23 @@ private:
     bool stillFavourite(qint64 id);
     void showHospital(const HospitalEntry& hospital);
     QWidget* buildInfoPane();
-    int infoHeight(int viewWidth) const;
     void arrangePanes(QSize room);
+    // The hospital's row takes the height its wrapped name and address need at width; true
+    // when that changed it.
+    bool fitRow(int width);
     QWidget* buildOffersPane();
     QWidget* contactPicture(const QString& image, const QString& caption, const char* name,
         void (DetailView::*handler)());
     QWidget* facilityPicture(const QString& image, const QString& caption);
 
-    QWidget* body = nullptr;
+    // One scroll for the whole screen: on a short screen the offers follow the hospital in it.
+    QScrollArea* body = nullptr;
     QBoxLayout* panes = nullptr;
-    QWidget* infoPane = nullptr;
     QWidget* offersPane = nullptr;
     QWidget* infoCard = nullptr;
+    QBoxLayout* infoColumn = nullptr;
+    // The large picture beside the row's facts, or below them on a narrow screen.
+    QBoxLayout* pictureAndFacts = nullptr;
     QLabel* picture = nullptr;
     QLabel* websiteTitle = nullptr;
     QLabel* website = nullptr;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -159,6 +160,12 @@ void ListItem::build()
     // A recycled row keeps its controls while mode and density stay, and only takes the new
     // hospital's content: rebuilding them costs more than a frame allows when scrolling fast.
     if (!built || listMode != builtListMode || density != builtDensity) {
+        if (listMode) {
+            setFixedHeight(Density::px(rowHeightUnits));
+        } else {
+            setMinimumHeight(0);
+            setMaximumHeight(QWIDGETSIZE_MAX);
+        }
         icons.clear();
         arrow = nullptr;
         favouriteImg = nullptr;
@@ -175,6 +182,11 @@ void ListItem::build()
         placeParts();
     }
     showHospital();
+    if (!listMode) {
+        // The wrapped texts of the new hospital decide the lines and the height.
+        placeParts();
+        updateGeometry();
+    }
 }
 
 void ListItem::commonItems()
@@ -210,24 +222,22 @@ void ListItem::placeParts()
         Density::px(ratingWidthUnits), Density::px(ratingHeightUnits))));
     separator->setGeometry(put(QRect(margin, height() - line, width() - 2 * margin, line)));
 
-    const int left = margin + pictureSide + gap;
-    int right = width() - margin;
+    const int left = textLeft();
     if (arrow) {
         // The arrow has a column of its own at the row's end, clear of the other icons.
         const QSize size = arrow->minimumSize();
         const int content = height() - line - margin;
-        arrow->setGeometry(put(QRect(right - size.width(), margin + (content - size.height()) / 2,
-            size.width(), size.height())));
-        right -= size.width() + gap;
+        arrow->setGeometry(put(QRect(width() - margin - size.width(),
+            margin + (content - size.height()) / 2, size.width(), size.height())));
     }
-    const int textWidth = qMax(0, right - left);
+    const int texts = textWidth(width());
     int y = margin;
-    const int nameHeight = QFontMetrics(storeName->font()).height();
-    storeName->setGeometry(put(QRect(left, y, textWidth, nameHeight)));
+    const int nameHeight = storeName->heightForWidth(texts);
+    storeName->setGeometry(put(QRect(left, y, texts, nameHeight)));
     y += nameHeight + smallGap;
     if (!storeAddress->isHidden()) {
-        const int addressHeight = QFontMetrics(storeAddress->font()).height();
-        storeAddress->setGeometry(put(QRect(left, y, textWidth, addressHeight)));
+        const int addressHeight = storeAddress->heightForWidth(texts);
+        storeAddress->setGeometry(put(QRect(left, y, texts, addressHeight)));
         y += addressHeight + smallGap;
     }
 
@@ -248,6 +258,35 @@ void ListItem::placeParts()
             put(QRect(x, y + (iconRow - size.height()) / 2, size.width(), size.height())));
         x += size.width();
     }
+}
+
+int ListItem::textLeft() const
+{
+    return Density::px(marginUnits) + Density::px(pictureUnits) + Density::px(gapUnits);
+}
+
+int ListItem::textWidth(int rowWidth) const
+{
+    int right = rowWidth - Density::px(marginUnits);
+    if (arrow)
+        right -= arrow->minimumSize().width() + Density::px(gapUnits);
+    return qMax(0, right - textLeft());
+}
+
+bool ListItem::hasHeightForWidth() const
+{
+    return built && !builtListMode;
+}
+
+int ListItem::heightForWidth(int width) const
+{
+    if (!hasHeightForWidth())
+        return Density::px(rowHeightUnits);
+    const int texts = textWidth(width);
+    const int smallGap = Density::px(smallGapUnits);
+    const int content = storeName->heightForWidth(texts) + smallGap
+        + storeAddress->heightForWidth(texts) + smallGap + Density::px(TapIcon::minimumTargetUnits);
+    return std::max(Density::px(rowHeightUnits), 2 * Density::px(marginUnits) + content);
 }
 
 void ListItem::showHospital()
@@ -336,6 +375,8 @@ void ListItem::listViewItem()
 
 void ListItem::detailViewItem()
 {
+    storeName->setMaxLines(detailLines);
+    storeAddress->setMaxLines(detailLines);
     storeAddress->show();
     addIcon(QStringLiteral(":/Assets/dir1 det.png"), "routeIcon", QStringLiteral("Directions"),
         QStringLiteral("Show the way to this hospital"), &ListItem::route_click);

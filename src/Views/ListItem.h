@@ -25,8 +25,11 @@ public:
     static inline bool calImg = false;
     static inline bool nameStatus = false;
 
-    // Every row has this height, in layout units.
+    // Every row in list mode has this height, in layout units; a row in detail mode is at least
+    // as high and grows with its wrapped name and address.
     static constexpr int rowHeightUnits = 112;
+    // A row in detail mode wraps its name and its address onto up to this many lines each.
+    static constexpr int detailLines = 3;
 
     static inline const QString favOnImage = QStringLiteral(":/Assets/fav copy1.png");
     static inline const QString favOffImage = QStringLiteral(":/Assets/starOff.png");
@@ -44,6 +47,9 @@ public:
     ~ListItem() override;
 
     void setRowData(const QVariant& item) override;
+    // In detail mode the height grows with the lines the name and address take.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
     void setHospital(const std::optional<HospitalEntry>& hospital);
     void removedFromContainer() override { rem(); }
     void rem();
@@ -77,6 +83,9 @@ private:
     void detailViewItem();
     void showHospital();
     void placeParts();
+    // Where the name, address and icons start, and the texts' width, for a row width.
+    int textLeft() const;
+    int textWidth(int rowWidth) const;
     TapIcon* addIcon(const QString& image, const char* objectName, const QString& action,
         const QString& explanation, void (ListItem::*handler)());
     void addBadge(const QString& image, const char* name, const QString& explanation);
