@@ -25,6 +25,7 @@ ModalPanel::ModalPanel(const QString& title, QWidget* owner)
     card->setFrameShape(QFrame::StyledPanel);
     card->setObjectName(QStringLiteral("alertCard"));
     card->setAutoFillBackground(true);
+    card->installEventFilter(this);
 
     titleLabel = new QLabel(title, card);
     titleLabel->setObjectName(QStringLiteral("alertTitle"));
@@ -97,6 +98,11 @@ bool ModalPanel::eventFilter(QObject* watched, QEvent* event)
         followOwner();
         return false;
     }
+    // A text changed inside the card.
+    if (watched == card && event->type() == QEvent::LayoutRequest) {
+        fitCard();
+        return false;
+    }
     if (isHidden() || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
@@ -141,4 +147,17 @@ void ModalPanel::followOwner()
     // A fixed width lets wrapped texts take the height they need.
     const int room = width() - 2 * Density::px(16);
     card->setFixedWidth(std::max(Density::px(200), std::min(Density::px(440), room)));
+    fitCard();
+}
+
+void ModalPanel::fitCard()
+{
+    // Centred in the scroll's column, the card would be measured at the column's width and
+    // cut off the last line of a wrapped text; it takes the height its own width needs.
+    // A text set while the panel was hidden leaves the layouts' measures stale.
+    for (QLayout* layout : card->findChildren<QLayout*>())
+        layout->invalidate();
+    card->layout()->invalidate();
+    card->setFixedHeight(card->hasHeightForWidth() ? card->heightForWidth(card->width())
+                                                   : card->layout()->sizeHint().height());
 }

@@ -39,6 +39,7 @@ protected:
 private:
     void followOwner();
     static bool isReturn(const QKeyEvent* event);
+    void fitCard();
 
     QScrollArea* scroll = nullptr;
     QFrame* card = nullptr;

@@ -3,9 +3,11 @@
 #include "Platform/Density.h"
 #include "Platform/ModalPanel.h"
 #include "Platform/TapIcon.h"
+#include "Platform/WrapRow.h"
 #include "Services/ProfileChecker.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -29,6 +31,10 @@ const QString okImage = QStringLiteral(":/Assets/ok1.png");
 const QString nameText = QStringLiteral("Name");
 const QString valueText = QStringLiteral("Value");
 const QSize buttonSize(144, 48);
+// The form keeps at least this much of the screen for its lines, in layout units; on a
+// shorter screen the buttons scroll with the lines, after the last one.
+constexpr int linesRoomUnits = 128;
+constexpr int narrowUnits = 360;
 
 TapIcon* pictureButton(const QString& image, const QString& name, QWidget* parent)
 {
@@ -75,7 +81,12 @@ void UserProfileView::LoadUserScreen()
     QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
     form = new QWidget;
     form->setObjectName(QStringLiteral("profileLines"));
-    formLayout = new QGridLayout(form);
+    formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(0);
+    formLayout = new QGridLayout;
+    formColumn->addLayout(formLayout);
+    formColumn->addStretch();
     const int gap = Density::px(16);
     formLayout->setContentsMargins(gap, gap, gap, gap);
     formLayout->setHorizontalSpacing(gap);
@@ -87,6 +98,7 @@ void UserProfileView::LoadUserScreen()
     LoadProfile();
     LoadFunctionButtons();
     buildPopups();
+    group->installEventFilter(this);
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && form->isAncestorOf(now))
@@ -135,8 +147,10 @@ void UserProfileView::LoadProfile()
 void UserProfileView::LoadFunctionButtons()
 {
     auto* bar = new QWidget(group);
+    buttons = bar;
     bar->setObjectName(QStringLiteral("profileButtons"));
-    auto* row = new QHBoxLayout(bar);
+    // Save and Cancel keep together; the row wraps when the three do not fit.
+    auto* row = new WrapRow(bar);
     const int gap = Density::px(16);
     row->setContentsMargins(gap, Density::px(8), gap, Density::px(8));
     row->setSpacing(gap);
@@ -147,11 +161,36 @@ void UserProfileView::LoadFunctionButtons()
     connect(more, &TapIcon::tapped, this, &UserProfileView::MORE_clickHandler);
     connect(save, &TapIcon::tapped, this, &UserProfileView::SAVE_clickHandler);
     connect(cancel, &TapIcon::tapped, this, &UserProfileView::cancel_clickHandler);
-    row->addWidget(more);
-    row->addStretch();
-    row->addWidget(save);
-    row->addWidget(cancel);
+    row->addGroup({more});
+    row->addGroup({save, cancel});
     groupLayout->addWidget(bar);
+}
+
+bool UserProfileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == group && event->type() == QEvent::Resize)
+        placeButtons();
+    return QObject::eventFilter(watched, event);
+}
+
+void UserProfileView::placeButtons()
+{
+    // Narrower margins on a small phone keep Save and Cancel side by side.
+    const int margin = Density::px(group->width() < Density::px(narrowUnits) ? 8 : 16);
+    buttons->layout()->setContentsMargins(margin, Density::px(8), margin, Density::px(8));
+    buttons->layout()->setSpacing(margin);
+    const bool scrolled = buttons->parentWidget() == form;
+    const int height = buttons->heightForWidth(group->width());
+    const bool tooShort = group->height() - height < Density::px(linesRoomUnits);
+    if (tooShort == scrolled)
+        return;
+    if (tooShort) {
+        groupLayout->removeWidget(buttons);
+        formColumn->addWidget(buttons);
+    } else {
+        formColumn->removeWidget(buttons);
+        groupLayout->addWidget(buttons);
+    }
 }
 
 void UserProfileView::buildPopups()
@@ -167,12 +206,13 @@ void UserProfileView::buildPopups()
     MORE_textinput2 = input(morePopup);
     MORE_textinput2->setObjectName(QStringLiteral("moreValue"));
     body->addWidget(MORE_textinput2);
-    auto* buttons = new QHBoxLayout;
+    auto* choices = new WrapRow;
+    choices->setSpacing(Density::px(8));
     auto* ok = pictureButton(okImage, QStringLiteral("moreOk"), morePopup);
     auto* cancel = pictureButton(cancelImage, QStringLiteral("moreCancel"), morePopup);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    body->addLayout(buttons);
+    body->addLayout(choices);
+    choices->addGroup({ok});
+    choices->addGroup({cancel});
     connect(ok, &TapIcon::tapped, this, &UserProfileView::okMorePopup);
     connect(cancel, &TapIcon::tapped, this, &UserProfileView::closeMorePopup);
     connect(MORE_textinput1, &QLineEdit::returnPressed, MORE_textinput2,
@@ -328,8 +368,7 @@ void UserProfileView::followKeyboard()
     const QRect shown(viewport->mapTo(viewport->window(), QPoint(0, 0)), viewport->size());
     keyboardOverlap = keyboard.intersects(shown) ? shown.bottom() - keyboard.top() + 1 : 0;
     // Room below the last line, so that it can scroll up above the keyboard.
-    const int gap = Density::px(16);
-    formLayout->setContentsMargins(gap, gap, gap, gap + keyboardOverlap);
+    formColumn->setContentsMargins(0, 0, 0, keyboardOverlap);
     if (QWidget* focused = QApplication::focusWidget(); focused && form->isAncestorOf(focused))
         QTimer::singleShot(0, focused, [this, focused] { keepVisible(focused); });
 }

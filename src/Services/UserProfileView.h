@@ -61,12 +61,17 @@ public:
     ModalPanel* alertWindow = nullptr;
     QLabel* alertlabel = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 Q_SIGNALS:
     // Cancel: the shell is to show its first tab.
     void firstTabRequested();
 
 private:
     void buildPopups();
+    // Below the form, or after its last line when the screen is too short for both.
+    void placeButtons();
     void addLine(const QString& key, const QString& value, bool hint);
     void showAlertText(const QString& text);
     void keepVisible(QWidget* input);
@@ -77,7 +82,9 @@ private:
     QVBoxLayout* groupLayout = nullptr;
     QScrollArea* scroll = nullptr;
     QWidget* form = nullptr;
+    QVBoxLayout* formColumn = nullptr;
     QGridLayout* formLayout = nullptr;
+    QWidget* buttons = nullptr;
     // The keyboard's cover over the bottom of the form, in pixels.
     int keyboardOverlap = 0;
     // False when the stored profile could not be read: then nothing may be written.

@@ -20,6 +20,11 @@ namespace {
 // Sizes in layout units. An action's picture sits inside its 48-unit touch target, so that
 // neighbouring targets need no gap between them; the row then fits 1280 pixels at 480 dpi.
 constexpr int pictureUnits = 64;
+// A list row narrower than this, in layout units, cannot hold the badges and icons beside a
+// full picture: its picture shrinks and the badges go below the rating.
+constexpr int compactUnits = 400;
+constexpr int compactPictureUnits = 48;
+constexpr int compactBadgeUnits = 20;
 constexpr int iconUnits = 36;
 constexpr int ratingWidthUnits = 64;
 constexpr int ratingHeightUnits = 12;
@@ -35,9 +40,8 @@ const QColor separatorColour(0xe1, 0xe6, 0xeb);
 
 // A facility badge: the picture, small, on a quiet chip, so that it reads as a fact about the
 // hospital and not as something to tap.
-QPixmap badgePicture(const QString& path, qreal ratio)
+QPixmap badgePicture(const QString& path, qreal ratio, int side)
 {
-    const int side = Density::px(badgeUnits);
     const QString key = QStringLiteral("ListItem:badge:%1:%2@%3").arg(path).arg(side).arg(ratio);
     QPixmap badge;
     if (QPixmapCache::find(key, &badge))
@@ -52,7 +56,7 @@ QPixmap badgePicture(const QString& path, qreal ratio)
     painter.setBrush(QColor(0xee, 0xf2, 0xf5));
     const qreal corner = Density::px(6);
     painter.drawRoundedRect(QRectF(0, 0, side, side), corner, corner);
-    const int inner = Density::px(badgePictureUnits);
+    const int inner = side * badgePictureUnits / badgeUnits;
     const int inset = (side - inner) / 2;
     const QPixmap picture = PictureCache::picture(path);
     if (!picture.isNull())
@@ -215,11 +219,15 @@ void ListItem::placeParts()
     const int gap = Density::px(gapUnits);
     const int smallGap = Density::px(smallGapUnits);
     const int line = qMax(1, Density::px(1));
-    const int pictureSide = Density::px(pictureUnits);
+    const bool small = compact();
+    const int pictureSide = Density::px(small ? compactPictureUnits : pictureUnits);
+    const QSize pictureBefore = picture->size();
 
     picture->setGeometry(put(QRect(margin, margin, pictureSide, pictureSide)));
-    rating->setGeometry(put(QRect(margin, margin + pictureSide + smallGap,
-        Density::px(ratingWidthUnits), Density::px(ratingHeightUnits))));
+    rating->setGeometry(put(QRect(margin, margin + pictureSide + smallGap, pictureSide,
+        pictureSide * ratingHeightUnits / ratingWidthUnits)));
+    if (picture->size() != pictureBefore && storeObj)
+        showPictures();
     separator->setGeometry(put(QRect(margin, height() - line, width() - 2 * margin, line)));
 
     const int left = textLeft();
@@ -243,12 +251,22 @@ void ListItem::placeParts()
 
     const int iconRow = Density::px(TapIcon::minimumTargetUnits);
     int x = left;
+    const int side = Density::px(small ? compactBadgeUnits : badgeUnits);
+    int badgeX = margin;
     for (RowPart* badge : badges) {
-        const int side = Density::px(badgeUnits);
-        badge->setGeometry(put(QRect(x, y + (iconRow - side) / 2, side, side)));
-        x += side + smallGap;
+        if (badge->width() != side)
+            badge->setPicture(
+                badge->image(), badgePicture(badge->image(), devicePixelRatioF(), side));
+        if (small) {
+            badge->setGeometry(
+                put(QRect(badgeX, rating->geometry().bottom() + 1 + smallGap, side, side)));
+            badgeX += side + smallGap;
+        } else {
+            badge->setGeometry(put(QRect(x, y + (iconRow - side) / 2, side, side)));
+            x += side + smallGap;
+        }
     }
-    if (!badges.empty())
+    if (!badges.empty() && !small)
         x += gap - smallGap;
     for (const auto& icon : icons) {
         if (icon.get() == arrow)
@@ -260,9 +278,15 @@ void ListItem::placeParts()
     }
 }
 
+bool ListItem::compact() const
+{
+    return builtListMode && width() < Density::px(compactUnits);
+}
+
 int ListItem::textLeft() const
 {
-    return Density::px(marginUnits) + Density::px(pictureUnits) + Density::px(gapUnits);
+    return Density::px(marginUnits) + Density::px(compact() ? compactPictureUnits : pictureUnits)
+        + Density::px(gapUnits);
 }
 
 int ListItem::textWidth(int rowWidth) const
@@ -291,6 +315,23 @@ int ListItem::heightForWidth(int width) const
 
 void ListItem::showHospital()
 {
+    showPictures();
+    storeName->setText(storeObj->name);
+    storeAddress->setText(storeObj->address);
+    setAccessibleName(storeObj->name);
+    if (favouriteImg) {
+        bool favourite = false;
+        try {
+            favourite = dataBaseObj.favStatus(storeObj->id);
+        } catch (const DataBaseError&) {
+        }
+        showFavourite(favourite);
+    }
+    update();
+}
+
+void ListItem::showPictures()
+{
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap = PictureCache::scaled(
         QStringLiteral(":/") + storeObj->imgUrl, picture->size(), ratio, Qt::IgnoreAspectRatio);
@@ -305,19 +346,6 @@ void ListItem::showHospital()
         ratingPath.isEmpty()
             ? QPixmap()
             : PictureCache::scaled(ratingPath, rating->size(), ratio, Qt::IgnoreAspectRatio));
-
-    storeName->setText(storeObj->name);
-    storeAddress->setText(storeObj->address);
-    setAccessibleName(storeObj->name);
-    if (favouriteImg) {
-        bool favourite = false;
-        try {
-            favourite = dataBaseObj.favStatus(storeObj->id);
-        } catch (const DataBaseError&) {
-        }
-        showFavourite(favourite);
-    }
-    update();
 }
 
 void ListItem::showFavourite(bool favourite)
@@ -345,7 +373,7 @@ TapIcon* ListItem::addIcon(const QString& image, const char* objectName, const Q
 void ListItem::addBadge(const QString& image, const char* name, const QString& explanation)
 {
     RowPart* badge = addPart(QString::fromLatin1(name));
-    badge->setPicture(image, badgePicture(image, devicePixelRatioF()));
+    badge->setPicture(image, badgePicture(image, devicePixelRatioF(), Density::px(badgeUnits)));
     badge->setToolTip(explanation);
     badges.push_back(badge);
 }

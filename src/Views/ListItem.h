@@ -82,6 +82,10 @@ private:
     void listViewItem();
     void detailViewItem();
     void showHospital();
+    // The picture and rating, scaled to the size they now have.
+    void showPictures();
+    // A list row too narrow for its full look.
+    bool compact() const;
     void placeParts();
     // Where the name, address and icons start, and the texts' width, for a row width.
     int textLeft() const;
