@@ -249,7 +249,7 @@ private Q_SLOTS:
 
         tapTab(*shell, Vantel::mapTab);
         QTRY_VERIFY(qobject_cast<MapView*>(activeView(Vantel::mapTab)));
-        if (fontDpi == 96) verifyScreen(QStringLiteral("map"));
+        verifyScreen(QStringLiteral("map"));
 
         tapTab(*shell, Vantel::favouritesTab);
         QTRY_VERIFY(qobject_cast<FavView*>(activeView(Vantel::favouritesTab)));

@@ -76,7 +76,7 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     grid->addWidget(mymap, 0, 0);
 
     // The zoom images float over the map's top-right corner.
-    auto* zoomColumn = new QVBoxLayout;
+    zoomColumn = new QBoxLayout(QBoxLayout::TopToBottom);
     const int gap = Density::px(12);
     zoomColumn->setContentsMargins(gap, gap, gap, gap);
     zoomColumn->setSpacing(Density::px(8));
@@ -99,6 +99,17 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
 
     alert = new AlertPopup(this);
     drawmap();
+}
+
+void MapView::resizeEvent(QResizeEvent* event)
+{
+    View::resizeEvent(event);
+    const QMargins margins = zoomColumn->contentsMargins();
+    int column = margins.top() + margins.bottom() - zoomColumn->spacing();
+    for (int i = 0; i < zoomColumn->count(); ++i)
+        column += zoomColumn->itemAt(i)->minimumSize().height() + zoomColumn->spacing();
+    zoomColumn->setDirection(
+        mymap->height() < column ? QBoxLayout::RightToLeft : QBoxLayout::TopToBottom);
 }
 
 void MapView::drawmap()

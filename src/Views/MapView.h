@@ -4,6 +4,7 @@
 #include "Platform/View.h"
 #include "Services/DataBase.h"
 
+#include <QBoxLayout>
 #include <QList>
 #include <QStringList>
 
@@ -55,12 +56,17 @@ public:
     const QStringList& names;
     const QList<qint64>& ids;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     // A group too close to split: its hospitals by name in the name box's drop-down.
     void listGroup(const QList<int>& markers);
     void groupPicked(int row);
 
     AlertPopup* alert = nullptr;
+    // The zoom and location buttons: a column, or a row on a map too short for the column.
+    QBoxLayout* zoomColumn = nullptr;
     QList<int> listed;
     DataBase dbObj;
 };
