@@ -235,10 +235,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
         QCOMPARE(shell->size(), size);
         verifyScreen(QStringLiteral("list"));
+        if (QTest::currentTestFailed())
+            return;
 
         const int hospitals = listView()->list->count();
         QVERIFY(hospitals > 0);
-        for (int i = 0; i < hospitals; ++i)
+        for (int i = 0; i < hospitals && !QTest::currentTestFailed(); ++i)
             verifyDetail(i);
         if (QTest::currentTestFailed())
             return;
@@ -377,6 +379,8 @@ private:
         if (index == 0) {
             detail->alertView(DetailView::favouriteNotKeptMessage);
             verifyScreen(screen + QStringLiteral(", with an alert"));
+            if (QTest::currentTestFailed())
+                return;
             AlertPopup::openOver(shell.get())->closeTitleWindow();
             // The first hospital is starred, for the favourites screen.
             QTest::mouseClick(row->favouriteImg, Qt::LeftButton);
