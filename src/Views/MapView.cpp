@@ -10,6 +10,7 @@
 #include "Views/DetailView.h"
 #include "Views/ListView.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QStandardPaths>
@@ -74,6 +75,7 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     connect(mymap, &TileMap::groupTapped, this, &MapView::listGroup);
     connect(ac1, &NameBox::offerPicked, this, &MapView::groupPicked);
     grid->addWidget(mymap, 0, 0);
+    mymap->installEventFilter(this);
 
     // The zoom images float over the map's top-right corner.
     zoomColumn = new QBoxLayout(QBoxLayout::TopToBottom);
@@ -101,15 +103,17 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     drawmap();
 }
 
-void MapView::resizeEvent(QResizeEvent* event)
+bool MapView::eventFilter(QObject* watched, QEvent* event)
 {
-    View::resizeEvent(event);
-    const QMargins margins = zoomColumn->contentsMargins();
-    int column = margins.top() + margins.bottom() - zoomColumn->spacing();
-    for (int i = 0; i < zoomColumn->count(); ++i)
-        column += zoomColumn->itemAt(i)->minimumSize().height() + zoomColumn->spacing();
-    zoomColumn->setDirection(
-        mymap->height() < column ? QBoxLayout::RightToLeft : QBoxLayout::TopToBottom);
+    if (watched == mymap && event->type() == QEvent::Resize) {
+        const QMargins margins = zoomColumn->contentsMargins();
+        int column = margins.top() + margins.bottom() - zoomColumn->spacing();
+        for (int i = 0; i < zoomColumn->count(); ++i)
+            column += zoomColumn->itemAt(i)->minimumSize().height() + zoomColumn->spacing();
+        zoomColumn->setDirection(
+            mymap->height() < column ? QBoxLayout::RightToLeft : QBoxLayout::TopToBottom);
+    }
+    return View::eventFilter(watched, event);
 }
 
 void MapView::drawmap()

@@ -57,7 +57,7 @@ public:
     const QList<qint64>& ids;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A group too close to split: its hospitals by name in the name box's drop-down.
