@@ -288,6 +288,7 @@ private Q_SLOTS:
     void finishedFileIsKeptWithoutItsMark();
     void fileMadeByAToolIsKept();
     void partOfASetUpIsCompletedInPlace();
+    void partOfASetUpKeepsItsProfile();
     void emptyFileIsSetUp();
 
     void damagedFileIsKeptBesideAFreshOne_data();
@@ -392,6 +393,24 @@ void TestDataSafety::partOfASetUpIsCompletedInPlace()
         QList<QVariantList>({{QStringLiteral("Kept Favourite")}}));
     verifyWholeDatabase(db);
     QVERIFY(DataBase().dbFileState());
+}
+
+// A profile already stored is the user's: completing the set-up seeds no sample over it.
+void TestDataSafety::partOfASetUpKeepsItsProfile()
+{
+    const QString db = data->dbPath();
+    runRaw(db, DataBase::crtProfileTable);
+    runRaw(db, QStringLiteral("INSERT INTO profile VALUES('*First Name','Ravi')"));
+    runRaw(db, QStringLiteral("INSERT INTO profile VALUES('Blood group','O+')"));
+
+    ListView view(nullptr, shippedDirectory);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QCOMPARE(view.list->count(), 5);
+    QCOMPARE(rawRows(db, QStringLiteral("SELECT key, value FROM profile")),
+        QList<QVariantList>({{QStringLiteral("*First Name"), QStringLiteral("Ravi")},
+            {QStringLiteral("Blood group"), QStringLiteral("O+")}}));
+    QCOMPARE(scalar(db, QStringLiteral("SELECT count(*) FROM storeList")), 5);
+    QCOMPARE(scalar(db, QStringLiteral("PRAGMA user_version")), 1);
 }
 
 void TestDataSafety::emptyFileIsSetUp()

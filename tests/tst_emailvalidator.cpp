@@ -60,6 +60,12 @@ private Q_SLOTS:
             << "joe@.example.com" << EmailValidator::badDomainMessage;
         QTest::newRow("label starting with a hyphen")
             << "joe@-example.com" << EmailValidator::badDomainMessage;
+        QTest::newRow("label ending in a hyphen")
+            << "joe@example-.com" << EmailValidator::badDomainMessage;
+        QTest::newRow("top-level label ending in a hyphen")
+            << "joe@example.co-" << EmailValidator::badDomainMessage;
+        QTest::newRow("final line break") << "joe@example.com\n"
+                                          << EmailValidator::invalidCharsMessage;
         QTest::newRow("one-letter top-level domain")
             << "joe@example.c" << EmailValidator::badDomainMessage;
         QTest::newRow("digits in the top-level domain")

@@ -274,6 +274,29 @@ private Q_SLOTS:
         QCOMPARE(detail->navigationContent(), QList<QWidget*> {shell->backButton});
     }
 
+    // Not knowing whether it is still a favourite is no reason to take the screen away.
+    void aDetailScreenStaysWhenFavouritesCannotBeRead()
+    {
+        star({1});
+        startListed();
+        FavView* view = openFavourites();
+        tapInRow(view, 0, "arrowIcon");
+        tapTab(*shell, Vantel::listTab);
+        for (const char* statement : {"DROP TABLE favList", "CREATE TABLE gone (id INTEGER)",
+                 "CREATE VIEW favList AS SELECT * FROM gone", "DROP TABLE gone"})
+            rawRows(data->dbPath(), QString::fromLatin1(statement));
+        QVERIFY(rawRows(data->dbPath(),
+            QStringLiteral("SELECT name FROM sqlite_master WHERE "
+                           "name='gone'"))
+                    .isEmpty());
+        tapTab(*shell, Vantel::favouritesTab);
+        ViewNavigator* nav = shell->navigator(Vantel::favouritesTab);
+        QCOMPARE(nav->length(), 2);
+        auto* detail = qobject_cast<DetailView*>(nav->activeView());
+        QVERIFY(detail);
+        QCOMPARE(detail->data().value<HospitalEntry>(), stored(1));
+    }
+
     void aStarOnTheListTabsDetailScreenIsListedNextTime()
     {
         startListed();

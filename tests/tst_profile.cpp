@@ -14,6 +14,7 @@
 #include "Views/ListView.h"
 #include "Views/PrefView.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -222,6 +223,81 @@ private Q_SLOTS:
         QCOMPARE(stored(), withValues(expected));
     }
 
+    // A paste or an input method can leave a final line break, which `$` lets through.
+    void finalLineBreakIsRefused_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("first name ending in a line break") << 0 << "Anna\n"
+                                                           << ProfileChecker::firstNameChars;
+        QTest::newRow("mobile ending in a line break") << 3 << "9876543210\n"
+                                                       << ProfileChecker::mobileInvalid;
+        QTest::newRow("address ending in a line break") << 4 << "12 Lake Road, Jayanagar\n"
+                                                        << ProfileChecker::addressChars;
+        QTest::newRow("search radius ending in a line break") << 5 << "150\n"
+                                                              << ProfileChecker::radiusInvalid;
+        QTest::newRow("last name ending in a carriage return")
+            << 1 << "Rao\r" << ProfileChecker::lastNameChars;
+        QTest::newRow("search radius with an Arabic-Indic digit")
+            << 5 << QStringLiteral("1\u0665") << ProfileChecker::radiusInvalid;
+        QTest::newRow("mobile with a full-width digit")
+            << 3 << QStringLiteral("987654321\uff10") << ProfileChecker::mobileInvalid;
+    }
+    void finalLineBreakIsRefused()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        storeProfile(withValues(storedValues));
+        openSettingsNow();
+        QLineEdit* edit = form()->textInputs.at(field);
+        edit->setFocus();
+        edit->selectAll();
+        // Delivered whole, as an input method commits a pasted text.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(edit, &commit);
+        QCOMPARE(edit->text(), text);
+        tap(QStringLiteral("saveButton"));
+        QCOMPARE(alertText(), message);
+        QCOMPARE(stored(), withValues(storedValues));
+    }
+
+    // Each check runs only when those before it passed: the first wrong field speaks.
+    void firstWrongFieldIsNamed_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("message");
+        QStringList mailAndMobile = storedValues;
+        mailAndMobile[2] = QStringLiteral("anna.example.org");
+        mailAndMobile[3] = QStringLiteral("12345");
+        QTest::newRow("e-mail and mobile both wrong")
+            << mailAndMobile << ProfileChecker::emailPrefix + EmailValidator::missingAtMessage;
+        QStringList mobileAndRadius = storedValues;
+        mobileAndRadius[3] = QStringLiteral("12345");
+        mobileAndRadius[5] = QStringLiteral("0");
+        QTest::newRow("mobile and radius both wrong")
+            << mobileAndRadius << ProfileChecker::mobileInvalid;
+        QStringList namesAndAddress = storedValues;
+        namesAndAddress[1] = QStringLiteral("R4o");
+        namesAndAddress[4] = QStringLiteral("Lake: Rd 12");
+        QTest::newRow("last name and address both wrong")
+            << namesAndAddress << ProfileChecker::lastNameChars;
+    }
+    void firstWrongFieldIsNamed()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, message);
+        storeProfile(withValues(storedValues));
+        openSettingsNow();
+        for (int i = 0; i < 6; ++i)
+            enter(form()->textInputs.at(i), values.at(i));
+        tap(QStringLiteral("saveButton"));
+        QCOMPARE(alertText(), message);
+        QCOMPARE(stored(), withValues(storedValues));
+    }
+
     void emptyFieldRuleWins_data()
     {
         QTest::addColumn<int>("emptied");
@@ -360,6 +436,25 @@ private Q_SLOTS:
         tap(QStringLiteral("saveButton"));
         QCOMPARE(alertText(), UserProfileView::savedMessage);
         QCOMPARE(stored(), withValues(storedValues) + one(markup, ""));
+    }
+
+    // Only the first row of a fixed key fills its field; a later namesake is a free field.
+    void freeFieldNamedLikeAFixedOneKeepsItsOwnLine()
+    {
+        const QList<ProfileRow> rows = withValues(storedValues) + one("*Email", "other@example.org")
+            + one("*First Name", "Zed");
+        storeProfile(rows);
+        openSettings();
+        const QStringList freeKeys = {"*Email", "*First Name"};
+        const QStringList freeValues = {"other@example.org", "Zed"};
+        QCOMPARE(labelTexts(), fixedKeys + freeKeys);
+        QCOMPARE(inputTexts(), storedValues + freeValues);
+        QCOMPARE(
+            form()->textInputs.at(6)->placeholderText(), QStringLiteral("Shouldn't be empty "));
+
+        tap(QStringLiteral("saveButton"));
+        QCOMPARE(alertText(), UserProfileView::savedMessage);
+        QCOMPARE(stored(), rows);
     }
 
     void cancelSelectsTheListTabAndStoresNothing()
