@@ -125,6 +125,23 @@ private Q_SLOTS:
             qPrintable(message));
     }
 
+    // A signal during a long first start: the import ends at the next batch, not at the end
+    // of the file, and the start leaves nothing behind.
+    void aStopRequestEndsTheImportEarly()
+    {
+        int asked = 0;
+        {
+            DataBase db;
+            db.firstRunSetUp();
+            QVERIFY_THROWS_EXCEPTION(XmlLoaderParser::Stopped,
+                XmlLoaderParser().processXML(directory(0, 0), [&asked] { return ++asked == 2; }));
+            db.abandonFirstRun();
+        }
+        QCOMPARE(asked, 2);
+        QVERIFY(!QFileInfo::exists(data->dbPath()));
+        QVERIFY(!QFileInfo::exists(data->dbPath() + QStringLiteral("-journal")));
+    }
+
 private:
     std::unique_ptr<FreshDataDir> data;
 };

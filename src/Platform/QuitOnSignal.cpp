@@ -3,15 +3,20 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 int signalPipe[2] = {-1, -1};
+// Lock-free, so that the handler may set it.
+std::atomic<bool> signalled = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void onSignal(int)
 {
+    signalled.store(true);
     const char byte = 1;
     // Only async-signal-safe work here: the event loop does the rest.
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
@@ -35,6 +40,11 @@ QuitOnSignal::QuitOnSignal(QObject* parent)
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &action, nullptr);
+}
+
+bool QuitOnSignal::requested()
+{
+    return signalled.load();
 }
 
 QuitOnSignal::~QuitOnSignal()

@@ -14,6 +14,10 @@ public:
     explicit QuitOnSignal(QObject* parent = nullptr);
     ~QuitOnSignal() override;
 
+    // True from a signal on, even before the event loop has seen it: long work on the UI
+    // thread asks this to end early.
+    static bool requested();
+
 private:
     std::unique_ptr<QSocketNotifier> notifier;
 };

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <pugixml.hpp>
 #include <thread>
@@ -182,10 +183,12 @@ void parseEntries(XmlEntrySplitter& splitter, char* text, RecordQueue& queue)
         queue.push(std::move(batch));
 }
 
-void storeEntries(RecordQueue& queue)
+void storeEntries(RecordQueue& queue, const std::function<bool()>& stopRequested)
 {
     DataBase db;
     while (std::optional<RecordQueue::Batch> batch = queue.pop()) {
+        if (stopRequested && stopRequested())
+            throw XmlLoaderParser::Stopped();
         for (const auto& [position, hospital] : *batch) {
             try {
                 db.insertTable(1, hospital);
@@ -206,7 +209,7 @@ void storeEntries(RecordQueue& queue)
 
 } // namespace
 
-void XmlLoaderParser::processXML(QByteArray loaded)
+void XmlLoaderParser::processXML(QByteArray loaded, const std::function<bool()>& stopRequested)
 {
     char* const text = loaded.data();
     std::optional<XmlEntrySplitter> splitter;
@@ -237,7 +240,7 @@ void XmlLoaderParser::processXML(QByteArray loaded)
         }
     });
     try {
-        storeEntries(queue);
+        storeEntries(queue, stopRequested);
     } catch (...) {
         queue.stop();
         parser.join();

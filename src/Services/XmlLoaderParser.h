@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 // Imports the hospital directory file into storeList.
@@ -26,10 +27,21 @@ public:
         Cause why;
     };
 
+    // The import ended early because stopRequested asked it to.
+    class Stopped : public std::runtime_error
+    {
+    public:
+        Stopped()
+            : std::runtime_error("the import was stopped")
+        {
+        }
+    };
+
     // Parses the file text and inserts every hospital entry, in document order, storing each
     // entry as soon as it is read: a broken file can fail after the first inserts. Throws
     // DirectoryError, or DataBaseError when the database fails for another reason than a
     // repeated id; the caller's transaction then leaves nothing behind. Give the text over
-    // (std::move) to have it parsed in place and released on return.
-    void processXML(QByteArray loaded);
+    // (std::move) to have it parsed in place and released on return. stopRequested, when
+    // given, is asked between batches of entries; once it says so, Stopped is thrown.
+    void processXML(QByteArray loaded, const std::function<bool()>& stopRequested = {});
 };

@@ -5,6 +5,7 @@
 #include "Platform/BusyIndicator.h"
 #include "Platform/Density.h"
 #include "Platform/LocationSensor.h"
+#include "Platform/QuitOnSignal.h"
 #include "Platform/RowList.h"
 #include "Platform/TextFileLoader.h"
 #include "Platform/TitleButton.h"
@@ -168,10 +169,14 @@ void ListView::xmlParser(TextFileLoader* loaded)
                                                                    : Cause::Unreadable,
                 loaded->errorString());
         }
-        xmlObj->processXML(loaded->takeData());
+        xmlObj->processXML(loaded->takeData(), &QuitOnSignal::requested);
         dbObj.finishFirstRun();
         firstRunPending = false;
         readDirectory();
+    } catch (const XmlLoaderParser::Stopped&) {
+        // The app is quitting: nothing to tell, nothing to keep.
+        firstRunPending = false;
+        dbObj.abandonFirstRun();
     } catch (const XmlLoaderParser::DirectoryError& error) {
         firstRunPending = false;
         dbObj.abandonFirstRun();
