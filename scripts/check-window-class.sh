@@ -27,5 +27,16 @@ case "$class" in
 *"\"$wanted\""*) ;;
 *) echo "WM_CLASS does not name $wanted" >&2; exit 1 ;;
 esac
-xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' || { echo "the window has no icon" >&2; exit 1; }
+# Read whole: grep -q would leave xprop writing into a closed pipe, which pipefail counts.
+has_icon() {
+    case "$(xprop -id "$window" _NET_WM_ICON)" in
+    *"Icon (48 x 48)"*) return 0 ;;
+    *) return 1 ;;
+    esac
+}
+for _ in $(seq 20); do
+    has_icon && break
+    sleep 0.1
+done
+has_icon || { echo "the window has no icon" >&2; exit 1; }
 echo "window class and icon match the desktop entry"
