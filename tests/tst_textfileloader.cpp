@@ -5,8 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
 #include <QThreadPool>
 #include <memory>
+#include <sys/stat.h>
 
 class TestTextFileLoader : public QObject
 {
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void destroyedLoaderIsNotTouched_data();
     void destroyedLoaderIsNotTouched();
     void takenTextLeavesTheLoaderEmpty();
+    void onlyARegularFileUpToTheLimitIsRead_data();
+    void onlyARegularFileUpToTheLimitIsRead();
 };
 
 void TestTextFileLoader::loadsWithoutBlockingAndCompletesOnItsThread_data()
@@ -136,6 +140,67 @@ void TestTextFileLoader::takenTextLeavesTheLoaderEmpty()
     QVERIFY(onlyCopy);
     QVERIFY(loader.data().isEmpty());
     QVERIFY(loader.takeData().isEmpty());
+}
+
+void TestTextFileLoader::onlyARegularFileUpToTheLimitIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("error");
+    using Failure = TextFileLoader::Failure;
+    QTest::newRow("a file of exactly the limit")
+        << QStringLiteral("file") << qint64(10) << int(Failure::None) << QString();
+    QTest::newRow("a file one byte above the limit")
+        << QStringLiteral("file") << qint64(9) << int(Failure::TooLarge)
+        << QStringLiteral("it is larger than 9 bytes");
+    QTest::newRow("an asset above the limit")
+        << QStringLiteral(":/Assets/data.xml") << qint64(100) << int(Failure::TooLarge)
+        << QStringLiteral("it is larger than 100 bytes");
+    QTest::newRow("a device that never ends")
+        << QStringLiteral("/dev/zero") << qint64(1) << int(Failure::NotAFile)
+        << QStringLiteral("it is a character device");
+    QTest::newRow("a FIFO that nothing writes")
+        << QStringLiteral("fifo") << qint64(1000) << int(Failure::NotAFile)
+        << QStringLiteral("it is a FIFO");
+    QTest::newRow("a folder") << QStringLiteral("folder") << qint64(1000) << int(Failure::NotAFile)
+                              << QStringLiteral("it is a directory");
+}
+
+// Anything else would never end (a device), block the reading thread for good (a FIFO without
+// a writer) or fill the memory.
+void TestTextFileLoader::onlyARegularFileUpToTheLimitIsRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(qint64, limit);
+    QFETCH(int, failure);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QString path = kind;
+    if (kind == QLatin1String("file")) {
+        path = dir.filePath(QStringLiteral("ten.xml"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("0123456789");
+    } else if (kind == QLatin1String("fifo")) {
+        path = dir.filePath(QStringLiteral("directory.fifo"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("folder")) {
+        path = dir.path();
+    }
+
+    TextFileLoader loader;
+    QSignalSpy completed(&loader, &TextFileLoader::completed);
+    loader.load(path, limit);
+    QVERIFY(completed.wait());
+    QCOMPARE(int(loader.failed()), failure);
+    QCOMPARE(loader.ok(), failure == int(TextFileLoader::Failure::None));
+    if (loader.ok()) {
+        QCOMPARE(loader.data(), QByteArray("0123456789"));
+        return;
+    }
+    QCOMPARE(loader.errorString(), QStringLiteral("Cannot read %1: %2").arg(path, error));
+    QVERIFY(loader.data().isEmpty());
 }
 
 QTEST_MAIN(TestTextFileLoader)
