@@ -147,7 +147,20 @@ void ModalPanel::followOwner()
     // A fixed width lets wrapped texts take the height they need.
     const int room = width() - 2 * Density::px(16);
     card->setFixedWidth(std::max(Density::px(200), std::min(Density::px(440), room)));
-    fitCard();
+    // On a short screen the card draws its gaps closer, so that more of it is in view at once.
+    for (const int units : {16, 8}) {
+        setGaps(Density::px(units));
+        fitCard();
+        if (card->height() + 2 * Density::px(units) <= height())
+            break;
+    }
+}
+
+void ModalPanel::setGaps(int gap)
+{
+    card->layout()->setContentsMargins(gap, gap, gap, gap);
+    card->layout()->setSpacing(gap);
+    scroll->widget()->layout()->setContentsMargins(gap, gap, gap, gap);
 }
 
 void ModalPanel::fitCard()

@@ -40,6 +40,7 @@ private:
     void followOwner();
     static bool isReturn(const QKeyEvent* event);
     void fitCard();
+    void setGaps(int gap);
 
     QScrollArea* scroll = nullptr;
     QFrame* card = nullptr;
