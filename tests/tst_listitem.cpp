@@ -543,6 +543,10 @@ private Q_SLOTS:
         QTest::newRow("240 dpi, 1024 pixels wide") << 240.0 << 1024;
         QTest::newRow("320 dpi, 1280 pixels wide") << 320.0 << 1280;
         QTest::newRow("480 dpi, 1280 pixels wide") << 480.0 << 1280;
+        QTest::newRow("160 dpi, the smallest window") << 160.0 << 320;
+        QTest::newRow("160 dpi, a phone 360 pixels wide") << 160.0 << 360;
+        QTest::newRow("320 dpi, a phone 720 pixels wide") << 320.0 << 720;
+        QTest::newRow("160 dpi, just wide enough for the full look") << 160.0 << 406;
     }
     void iconsFitAndStayApart()
     {
