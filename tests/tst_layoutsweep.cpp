@@ -209,6 +209,7 @@ private Q_SLOTS:
         };
         add("small phone, 320x568", {320, 568}, 160, 96);
         add("small phone, 320x568 units at 240 dpi", {480, 852}, 240, 96);
+        add("small phone, 320x568 units at 480 dpi", {960, 1704}, 480, 96);
         add("phone, 360x640 units at 320 dpi", {720, 1280}, 320, 96);
         add("phone, 480x800", {480, 800}, 160, 96);
         add("tablet held upright, 800x1280", {800, 1280}, 160, 96);
@@ -374,6 +375,23 @@ private:
                     qPrintable(QStringLiteral("%1: %2 is not in view").arg(screen, action)));
             }
         }
+
+        // The hospital first, the offers beside it or after it in the same scroll, never
+        // taller than the screen, so that their own list can scroll them.
+        const QWidget* info = detail->findChild<QWidget*>(QStringLiteral("infoCard"));
+        const QWidget* offers = detail->findChild<QWidget*>(QStringLiteral("offersPane"));
+        QVERIFY(info && offers);
+        QVERIFY(scroll->viewport()->isAncestorOf(info) && scroll->viewport()->isAncestorOf(offers));
+        const QRect infoArea = inWindow(info);
+        const QRect offersArea = inWindow(offers);
+        const bool below = offersArea.top() > infoArea.bottom();
+        QVERIFY2(below || offersArea.left() > infoArea.right(),
+            qPrintable(QStringLiteral("%1: offers at %2, hospital at %3")
+                           .arg(screen, describe(offersArea), describe(infoArea))));
+        if (shell->height() > shell->width())
+            QVERIFY2(below, qPrintable(screen));
+        QVERIFY(infoArea.top() < inWindow(scroll->viewport()).top() + Density::px(48));
+        QVERIFY(offersArea.height() <= scroll->viewport()->height());
 
         // An alert over the screen with a long message.
         if (index == 0) {

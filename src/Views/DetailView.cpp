@@ -112,7 +112,7 @@ DetailView::DetailView(QWidget* parent)
     infoCard = buildInfoPane();
     panes->addWidget(infoCard, 0, Qt::AlignTop);
     offersPane = buildOffersPane();
-    panes->addWidget(offersPane, 1);
+    panes->addWidget(offersPane, 1, Qt::AlignTop);
     body->setWidget(sheet);
     contentLayout()->addWidget(body, 1);
     // The panes are arranged for the room between the bars, which only the scroll knows.
@@ -420,15 +420,15 @@ void DetailView::arrangePanes(QSize room)
         picture, pictureBeside ? Qt::AlignTop : Qt::AlignTop | Qt::AlignHCenter);
     fitRow(pictureBeside ? card - side - gap : card);
 
+    // Beside the hospital the offers take the screen's height, and scroll within it.
+    const int height = room.height() - 2 * gap;
     if (sideBySide) {
-        offersPane->setMinimumHeight(0);
-        offersPane->setMaximumHeight(QWIDGETSIZE_MAX);
+        offersPane->setFixedHeight(std::max(offersPane->minimumSizeHint().height(), height));
         return;
     }
-    // The offers share the screen when the hospital leaves them enough of it; else they
-    // follow it at about a screen's height, and scroll within that.
+    // Below it they share the screen when the hospital leaves them enough of it; else they
+    // follow it at about a screen's height.
     infoCard->ensurePolished();
-    const int height = room.height() - 2 * gap;
     const int left = height - gap - infoCard->heightForWidth(infoWidth);
     const int shared = std::max(Density::px(sharedOffersUnits), height * sharedOffersPercent / 100);
     offersPane->setFixedHeight(
