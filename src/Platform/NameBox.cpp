@@ -38,6 +38,7 @@ void NameBox::setDataList(QStringListModel* list)
     names = list;
     filterText.clear();
     allNames = names ? names->stringList() : QStringList();
+    forgetFilter();
     if (popup)
         popup->setModel(names);
     closeDropDown();
@@ -68,15 +69,40 @@ void NameBox::applyFilter()
 {
     if (!names)
         return;
-    QStringList shown;
-    for (const QString& name : std::as_const(allNames)) {
-        if (name.startsWith(filterText, Qt::CaseInsensitive))
-            shown.append(name);
+    if (!sortedReady) {
+        sortedNames = allNames;
+        // Lists mostly come in name order already, and then sorting them is one look.
+        if (!std::is_sorted(sortedNames.cbegin(), sortedNames.cend()))
+            std::sort(sortedNames.begin(), sortedNames.end());
+        sortedReady = true;
     }
-    std::sort(shown.begin(), shown.end());
+    // Filtered from names in order, the names kept are in order too. A longer text keeps a part
+    // of what the shorter one kept.
+    const bool narrower
+        = !shownText.isEmpty() && filterText.startsWith(shownText, Qt::CaseInsensitive);
+    QStringList shown;
+    if (filterText.isEmpty()) {
+        shown = sortedNames;
+    } else {
+        for (const QString& name :
+            narrower ? std::as_const(shownNames) : std::as_const(sortedNames)) {
+            if (name.startsWith(filterText, Qt::CaseInsensitive))
+                shown.append(name);
+        }
+    }
+    shownNames = shown;
+    shownText = filterText;
     writing = true;
     names->setStringList(shown);
     writing = false;
+}
+
+void NameBox::forgetFilter()
+{
+    sortedReady = false;
+    sortedNames.clear();
+    shownNames.clear();
+    shownText.clear();
 }
 
 void NameBox::takeNewNames()
@@ -85,6 +111,7 @@ void NameBox::takeNewNames()
         return;
     // Someone else refilled the list: those are the names from now on, under the current text.
     allNames = names->stringList();
+    forgetFilter();
     if (filterText.isEmpty())
         return;
     applyFilter();

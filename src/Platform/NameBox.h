@@ -54,6 +54,7 @@ protected:
 private:
     void edited(const QString& text);
     void applyFilter();
+    void forgetFilter();
     void takeNewNames();
     void makeDropDown();
     void openDropDown();
@@ -73,6 +74,11 @@ private:
     // Every name of the list, filtered or not, in the order the list was given.
     QStringList allNames;
     QString filterText;
+    // allNames in plain order, made at the first edit; the last filter's names and its text.
+    QStringList sortedNames;
+    bool sortedReady = false;
+    QStringList shownNames;
+    QString shownText;
     bool writing = false;
     bool picksFirst = false;
 };
