@@ -11,6 +11,31 @@
 #include <QStringListModel>
 #include <algorithm>
 
+namespace {
+// The names of a sorted list that may begin with text, ignoring case: those whose first
+// character folds as the text's first does. Each such character's names stand together, in
+// the order of the characters.
+QStringList startingAlike(const QStringList& sorted, const QString& text)
+{
+    const char16_t folded = text.front().toCaseFolded().unicode();
+    QStringList found;
+    for (char32_t c = 0; c <= 0xffff; ++c) {
+        const QChar character {char16_t(c)};
+        if (character.isSurrogate() || character.toCaseFolded().unicode() != folded)
+            continue;
+        const auto before = [](const QString& name, QChar first) {
+            return name.isEmpty() || name.front() < first;
+        };
+        auto at = std::lower_bound(sorted.cbegin(), sorted.cend(), character, before);
+        for (; at != sorted.cend() && at->front() == character; ++at) {
+            if (at->startsWith(text, Qt::CaseInsensitive))
+                found.append(*at);
+        }
+    }
+    return found;
+}
+} // namespace
+
 NameBox::NameBox(QWidget* parent)
     : QLineEdit(parent)
 {
@@ -83,6 +108,8 @@ void NameBox::applyFilter()
     QStringList shown;
     if (filterText.isEmpty()) {
         shown = sortedNames;
+    } else if (!narrower && !filterText.front().isSurrogate()) {
+        shown = startingAlike(sortedNames, filterText);
     } else {
         for (const QString& name :
             narrower ? std::as_const(shownNames) : std::as_const(sortedNames)) {
