@@ -44,8 +44,9 @@ NameBox::NameBox(QWidget* parent)
 
 NameBox::~NameBox()
 {
-    // The next box on this list must find every name again.
-    if (names && names->stringList() != allNames) {
+    // The next box on this list must find every name again; a box that never filtered it
+    // leaves it as it is.
+    if (names && filtered) {
         writing = true;
         names->setStringList(allNames);
     }
@@ -120,6 +121,7 @@ void NameBox::applyFilter()
     shownNames = shown;
     shownText = filterText;
     writing = true;
+    filtered = true;
     names->setStringList(shown);
     writing = false;
 }

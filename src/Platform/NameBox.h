@@ -80,5 +80,7 @@ private:
     QStringList shownNames;
     QString shownText;
     bool writing = false;
+    bool filtered = false; // this box has written the list
+
     bool picksFirst = false;
 };
