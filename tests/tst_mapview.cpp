@@ -354,6 +354,34 @@ private Q_SLOTS:
         QCOMPARE(nav->activeView()->data().value<HospitalEntry>().id, hospitals.at(3).id);
     }
 
+    void aRebuildShowsTheListsAsTheyStandThen()
+    {
+        QList<HospitalEntry> hospitals = storedHospitals();
+        publish(hospitals);
+        nav->resize(2400, 1600);
+        MapView* view = showMap();
+        view->mymap->grab();
+        QCOMPARE(view->mymap->shownMarkers().size(), 6);
+        // A later pass finds three of them at one place, then the user comes back to the tab.
+        for (const int i : {1, 3}) {
+            hospitals[i].latitude = hospitals.at(2).latitude;
+            hospitals[i].longitude = hospitals.at(2).longitude;
+        }
+        publish(hospitals);
+        QCOMPARE(view->mymap->shownMarkers().size(), 6);
+        nav->setActive(false);
+        nav->setActive(true);
+        auto* rebuilt = qobject_cast<MapView*>(nav->activeView());
+        QVERIFY(rebuilt);
+        rebuilt->mymap->grab();
+        const QList<TileMap::Shown>& shown = rebuilt->mymap->shownMarkers();
+        QCOMPARE(shown.size(), 4);
+        const auto group = std::find_if(shown.cbegin(), shown.cend(),
+            [](const TileMap::Shown& item) { return item.marker < 0; });
+        QVERIFY(group != shown.cend());
+        QCOMPARE(group->count, 3);
+    }
+
     void onANarrowScreenTheNameBoxGetsItsOwnRow()
     {
         publish(storedHospitals());
