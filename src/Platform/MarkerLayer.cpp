@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmapCache>
 #include <algorithm>
 #include <cmath>
 
@@ -66,6 +67,8 @@ void MarkerLayer::addRun(
     run = {int(own.size()), size, latitudes, longitudes, std::move(build)};
     const Marker& first = at(run.start);
     groupedIcon = groupedIcon.expandedTo(first.icon.deviceIndependentSize());
+    groupSides.clear();
+    groupPictures.clear();
     reach(first);
     groupCache.reset();
     labels.clear();
@@ -80,6 +83,8 @@ void MarkerLayer::clear()
     onTop.clear();
     ownGrouped.clear();
     groupedIcon = {};
+    groupSides.clear();
+    groupPictures.clear();
     groupCache.reset();
     labels.clear();
     labelTexts.clear();
@@ -124,6 +129,8 @@ void MarkerLayer::grow(const Marker& marker)
     } else {
         ownGrouped.append(ownIndex);
         groupedIcon = groupedIcon.expandedTo(marker.icon.deviceIndependentSize());
+        groupSides.clear();
+        groupPictures.clear();
         // Grouped again on the next look, once for all the markers added meanwhile.
         groupCache.reset();
         labels.clear();
@@ -268,9 +275,14 @@ QRectF MarkerLayer::labelRect(int index, const QPointF& position) const
 
 int MarkerLayer::groupSide(int count) const
 {
-    const double text = QFontMetricsF(countFont).horizontalAdvance(QString::number(count));
-    return int(
-        std::ceil(std::max({groupedIcon.width(), groupedIcon.height(), text + padding * 1.5})));
+    auto found = groupSides.constFind(count);
+    if (found == groupSides.cend()) {
+        const double text = QFontMetricsF(countFont).horizontalAdvance(QString::number(count));
+        found = groupSides.insert(count,
+            int(std::ceil(
+                std::max({groupedIcon.width(), groupedIcon.height(), text + padding * 1.5}))));
+    }
+    return *found;
 }
 
 const QPixmap& MarkerLayer::groupPicture(int count, qreal ratio) const
@@ -279,11 +291,22 @@ const QPixmap& MarkerLayer::groupPicture(int count, qreal ratio) const
         groupPictures.clear();
         groupPictureRatio = ratio;
     }
-    if (auto found = groupPictures.constFind(count); found != groupPictures.cend())
-        return *found;
-    const QString text = QString::number(count);
+    auto found = groupPictures.find(count);
+    if (found == groupPictures.end())
+        found = groupPictures.insert(count, sharedGroupPicture(count, ratio));
+    return *found;
+}
+
+QPixmap MarkerLayer::sharedGroupPicture(int count, qreal ratio) const
+{
     const int side = groupSide(count);
-    QPixmap picture(QSize(side, side) * ratio);
+    // Shared by every map and kept across its builds, as the marker icons are.
+    const QString key = QStringLiteral("mapGroup:") + QString::number(count) + QLatin1Char(':')
+        + QString::number(side) + QLatin1Char('@') + QString::number(ratio);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(QSize(side, side) * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
@@ -294,9 +317,10 @@ const QPixmap& MarkerLayer::groupPicture(int count, qreal ratio) const
     painter.drawEllipse(QRectF(edge / 2, edge / 2, side - edge, side - edge));
     painter.setFont(countFont);
     painter.setPen(groupEdge);
-    painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, text);
+    painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QString::number(count));
     painter.end();
-    return *groupPictures.insert(count, picture);
+    QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
@@ -310,13 +334,14 @@ void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
             const int count = groupCache->count(item.node);
             const QPixmap& picture = groupPicture(count, ratio);
             const QSizeF size = picture.deviceIndependentSize();
+            // On whole pixels a picture is copied, not filtered.
             painter.drawPixmap(
-                item.position - QPointF(size.width() / 2, size.height() / 2), picture);
+                (item.position - QPointF(size.width() / 2, size.height() / 2)).toPoint(), picture);
             lastShown.append({item.position, -1, count, {}});
             continue;
         }
         const Marker& marker = at(item.marker);
-        painter.drawPixmap(iconRect(marker, item.position).topLeft(), marker.icon);
+        painter.drawPixmap(iconRect(marker, item.position).topLeft().toPoint(), marker.icon);
         Shown shown {item.position, item.marker, 1, {}};
         if (!marker.label.isEmpty()) {
             const QRectF box = labelRect(item.marker, item.position);

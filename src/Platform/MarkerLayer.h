@@ -107,6 +107,7 @@ private:
     int groupSide(int count) const;
     // One picture per count, drawn at the painter's pixel ratio.
     const QPixmap& groupPicture(int count, qreal ratio) const;
+    QPixmap sharedGroupPicture(int count, qreal ratio) const;
     QRectF bubbleFrame(const MapViewport& view, int index, const QSizeF& size) const;
 
     // The markers given one by one, and where they stand.
@@ -123,6 +124,8 @@ private:
     mutable std::shared_ptr<const MarkerGroups> groupCache;
     mutable LabelPlacer labels;
     mutable QHash<int, QStaticText> labelTexts;
+    // By count: a group's side, and its picture at groupPictureRatio.
+    mutable QHash<int, int> groupSides;
     mutable QHash<int, QPixmap> groupPictures;
     mutable qreal groupPictureRatio = 0;
     mutable QList<Shown> lastShown;
