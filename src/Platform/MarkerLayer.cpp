@@ -88,6 +88,7 @@ void MarkerLayer::clear()
     groupCache.reset();
     labels.clear();
     labelTexts.clear();
+    labelPictures.clear();
     lastShown.clear();
     reachX = reachUp = reachDown = 0;
 }
@@ -323,6 +324,45 @@ QPixmap MarkerLayer::sharedGroupPicture(int count, qreal ratio) const
     return picture;
 }
 
+const QPixmap& MarkerLayer::labelPicture(int index, qreal ratio) const
+{
+    if (ratio != labelPictureRatio) {
+        labelPictures.clear();
+        labelPictureRatio = ratio;
+    }
+    auto found = labelPictures.find(index);
+    if (found == labelPictures.end())
+        found = labelPictures.insert(index, sharedLabelPicture(index, ratio));
+    return *found;
+}
+
+QPixmap MarkerLayer::sharedLabelPicture(int index, qreal ratio) const
+{
+    const QStaticText& text = labelText(index);
+    // Kept across the map's builds, and once for hospitals of the same name.
+    const QString key
+        = QStringLiteral("mapLabel:") + QString::number(ratio) + QLatin1Char(':') + text.text();
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    const QSizeF size(text.size().width() + padding, QFontMetricsF(labelFont).height());
+    picture = QPixmap(QSize(int(std::ceil(size.width())), int(std::ceil(size.height()))) * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(labelBackground);
+    painter.drawRoundedRect(QRectF(QPointF(), size), padding / 2.0, padding / 2.0);
+    painter.setPen(textColour);
+    painter.setFont(labelFont);
+    painter.drawStaticText(
+        QPointF(padding / 2.0, (size.height() - text.size().height()) / 2), text);
+    painter.end();
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
 void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
 {
     lastShown.clear();
@@ -347,17 +387,13 @@ void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
             const QRectF box = labelRect(item.marker, item.position);
             // Placed where the world's own copy of the marker stands, so that panning keeps it.
             const QPointF canonical = unitOf(item.marker) * world;
-            if (labels.place(view.zoom, item.marker, box.translated(canonical - item.position))) {
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(labelBackground);
-                painter.drawRoundedRect(box, padding / 2.0, padding / 2.0);
-                painter.setPen(textColour);
-                const QStaticText& text = labelText(item.marker);
-                painter.setFont(labelFont);
-                painter.drawStaticText(QPointF(box.center().x() - text.size().width() / 2,
-                                           box.center().y() - text.size().height() / 2),
-                    text);
-                shown.label = box;
+            // A pixel more all round, as the picture lands on whole pixels.
+            const QRectF placed = box.adjusted(-1, -1, 1, 1).translated(canonical - item.position);
+            if (labels.place(view.zoom, item.marker, placed)) {
+                const QPixmap& picture = labelPicture(item.marker, ratio);
+                const QPoint corner = box.topLeft().toPoint();
+                painter.drawPixmap(corner, picture);
+                shown.label = QRectF(corner, picture.deviceIndependentSize());
             }
         }
         lastShown.append(shown);

@@ -104,6 +104,9 @@ private:
     QRectF targetRect(const QRectF& icon, const QPointF& position) const;
     const QStaticText& labelText(int index) const;
     QRectF labelRect(int index, const QPointF& position) const;
+    // A label's box and text, drawn once at labelPictureRatio.
+    const QPixmap& labelPicture(int index, qreal ratio) const;
+    QPixmap sharedLabelPicture(int index, qreal ratio) const;
     int groupSide(int count) const;
     // One picture per count, drawn at the painter's pixel ratio.
     const QPixmap& groupPicture(int count, qreal ratio) const;
@@ -124,6 +127,8 @@ private:
     mutable std::shared_ptr<const MarkerGroups> groupCache;
     mutable LabelPlacer labels;
     mutable QHash<int, QStaticText> labelTexts;
+    mutable QHash<int, QPixmap> labelPictures;
+    mutable qreal labelPictureRatio = 0;
     // By count: a group's side, and its picture at groupPictureRatio.
     mutable QHash<int, int> groupSides;
     mutable QHash<int, QPixmap> groupPictures;
