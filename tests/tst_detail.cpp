@@ -14,6 +14,7 @@
 #include "Platform/TapIcon.h"
 #include "Platform/ViewNavigator.h"
 #include "Services/AppIdentity.h"
+#include "Services/DataBase.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
 #include "Views/FavView.h"
@@ -247,6 +248,38 @@ private Q_SLOTS:
                 detail->findChild<TapIcon*>(QString::fromLatin1(name)), Qt::LeftButton);
         QCOMPARE(capture.links, (QStringList {"sms:", "mailto:", "tel:"}));
         QCOMPARE(shell->navigator(0)->activeView(), detail);
+    }
+
+    void theWebsiteOpensTheSite()
+    {
+        LinkCapture capture;
+        startListed();
+        const HospitalEntry hospital = ListView::listArray.at(0);
+        DetailView* detail = openDetail(*shell, 0);
+        auto* website = detail->findChild<QLabel*>(QStringLiteral("website"));
+        QVERIFY(website->isVisible());
+        QVERIFY(website->font().underline());
+        QTest::mouseClick(website, Qt::LeftButton);
+        QCOMPARE(capture.links, QStringList {QStringLiteral("http://") + hospital.website});
+        QCOMPARE(shell->navigator(0)->activeView(), detail);
+    }
+
+    void aWebsiteThatIsNoHostIsNotOffered()
+    {
+        const QString first
+            = DataBase()
+                  .selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"))
+                  .first()
+                  .name;
+        rawRows(data->dbPath(),
+            QStringLiteral("UPDATE storeList SET website = 'javascript:alert(1)' WHERE name = '%1'")
+                .arg(first));
+        LinkCapture capture;
+        startListed();
+        DetailView* detail = openDetail(*shell, 0);
+        QCOMPARE(detail->data().value<HospitalEntry>().name, first);
+        QVERIFY(detail->findChild<QLabel*>(QStringLiteral("website"))->isHidden());
+        QVERIFY(capture.links.isEmpty());
     }
 
     void aContactLinkNothingCanOpenIsExplained_data()

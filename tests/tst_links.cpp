@@ -64,6 +64,8 @@ private Q_SLOTS:
     void bookingKeepsEveryValueWhole_data();
     void bookingKeepsEveryValueWhole();
     void bookingUserNameEndsInABlankWithoutLastName();
+    void websiteOpensOnlyABareHost_data();
+    void websiteOpensOnlyABareHost();
 
 private:
     QUrl openAndCatch(const QString& link);
@@ -317,6 +319,41 @@ void TestLinks::bookingUserNameEndsInABlankWithoutLastName()
     const QUrl url = openAndCatch(link);
     QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("UserName"), QUrl::FullyDecoded),
         QStringLiteral("Joe "));
+}
+
+void TestLinks::websiteOpensOnlyABareHost_data()
+{
+    QTest::addColumn<QString>("website");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a shipped host name") << "www.lotusgrove-hospital.example"
+                                         << "http://www.lotusgrove-hospital.example";
+    QTest::newRow("a single label") << "intranet"
+                                    << "http://intranet";
+    QTest::newRow("no text") << ""
+                             << "";
+    QTest::newRow("a scheme of its own") << "javascript:alert(1)"
+                                         << "";
+    QTest::newRow("a path") << "www.example.org/../admin"
+                            << "";
+    QTest::newRow("a user before the host") << "someone@www.example.org"
+                                            << "";
+    QTest::newRow("a port") << "www.example.org:8080"
+                            << "";
+    QTest::newRow("a blank") << "www.example org"
+                             << "";
+    QTest::newRow("a hyphen ending a label") << "www.example-.org"
+                                             << "";
+    QTest::newRow("an empty label") << "www..example.org"
+                                    << "";
+}
+
+void TestLinks::websiteOpensOnlyABareHost()
+{
+    QFETCH(QString, website);
+    QFETCH(QString, expected);
+    QCOMPARE(Links::website(website), expected);
+    if (!expected.isEmpty())
+        QCOMPARE(QString::fromUtf8(openAndCatch(Links::website(website)).toEncoded()), expected);
 }
 
 QTEST_MAIN(TestLinks)

@@ -40,6 +40,8 @@ RowWidget { background: #ffffff; }
 #infoCard { background: #ffffff; border-radius: %4px; }
 QLabel[role="sectionTitle"] { font-weight: 700; color: #102a43; }
 QLabel[role="caption"] { color: #52606d; }
+LinkLabel { color: #0b6b8a; border-radius: %3px; }
+LinkLabel:focus { background: rgba(14, 124, 134, 40); }
 #offerCards { background: transparent; border: none; }
 #offersEmpty, #textArea { color: #52606d; padding: %5px; }
 #alertCard { background: #ffffff; border: none; border-radius: %5px; }

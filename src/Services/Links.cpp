@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 #include <charconv>
@@ -69,6 +70,18 @@ QString Links::directions(
         return service + QStringLiteral("/maps?daddr=") + destination;
     return service + QStringLiteral("/maps?saddr=") + numberText(fromLatitude) + QLatin1Char(',')
         + numberText(fromLongitude) + QStringLiteral("&daddr=") + destination;
+}
+
+QString Links::website(const QString& host)
+{
+    // Dot-separated labels of letters, digits and inner hyphens, as DNS takes them; a name in
+    // another script is checked in its ASCII form.
+    static const QRegularExpression hostName(QStringLiteral(
+        R"(^(?=.{1,253}$)[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?(\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$)"));
+    const QString ace = QString::fromLatin1(QUrl::toAce(host));
+    if (ace.isEmpty() || !hostName.match(ace).hasMatch())
+        return {};
+    return QStringLiteral("http://") + host;
 }
 
 QString Links::booking(const QString& dept, const QString& hospitalName, const QString& userName)

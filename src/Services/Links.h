@@ -17,6 +17,9 @@ public:
     // Without a known start (either coordinate NaN) the link names only the destination.
     static QString directions(
         double fromLatitude, double fromLongitude, double toLatitude, double toLongitude);
+    // "http://" and the host, or an empty text when host is not a bare host name: the
+    // directory's text may not choose a scheme, a user, a port or a path.
+    static QString website(const QString& host);
     // Each parameter value is percent-encoded so that no name can add or cut parameters.
     static QString booking(
         const QString& dept, const QString& hospitalName, const QString& userName);

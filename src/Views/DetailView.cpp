@@ -3,6 +3,7 @@
 #include "Platform/AlertPopup.h"
 #include "Platform/BusyIndicator.h"
 #include "Platform/Density.h"
+#include "Platform/LinkLabel.h"
 #include "Platform/LinkOpener.h"
 #include "Platform/PictureCache.h"
 #include "Platform/RowList.h"
@@ -168,10 +169,12 @@ QWidget* DetailView::buildInfoPane()
     websiteTitle = new QLabel(websiteCaption, pane);
     websiteTitle->setProperty("role", QStringLiteral("caption"));
     facts->addWidget(websiteTitle);
-    website = new QLabel(pane);
+    // It looks like a link, so it opens the site as the other web links do.
+    website = new LinkLabel(pane);
     website->setObjectName(QStringLiteral("website"));
-    website->setTextFormat(Qt::PlainText);
     website->setWordWrap(true);
+    website->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    connect(website, &LinkLabel::tapped, this, &DetailView::website_click);
     facts->addWidget(website);
     facts->addStretch();
     top->addLayout(facts, 1);
@@ -312,9 +315,11 @@ void DetailView::showHospital(const HospitalEntry& hospital)
     // A missing picture shows a neutral hospital, not a blank square.
     picture->setPixmap(
         pixmap.isNull() ? PictureCache::picture(QStringLiteral(":/Assets/hosp_none.png")) : pixmap);
+    // A text that is no host name could open nothing: it is not offered at all.
+    websiteLink = Links::website(hospital.website);
     website->setText(hospital.website);
-    website->setVisible(!hospital.website.isEmpty());
-    websiteTitle->setVisible(!hospital.website.isEmpty());
+    website->setVisible(!websiteLink.isEmpty());
+    websiteTitle->setVisible(!websiteLink.isEmpty());
 }
 
 void DetailView::view1_viewDeactivateHandler()
@@ -344,6 +349,11 @@ void DetailView::sms_click()
 void DetailView::mail_click()
 {
     LinkOpener::open(Links::mail());
+}
+
+void DetailView::website_click()
+{
+    LinkOpener::open(websiteLink);
 }
 
 void DetailView::phone_click()

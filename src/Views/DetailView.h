@@ -10,6 +10,7 @@
 
 class AlertPopup;
 class BusyIndicator;
+class LinkLabel;
 class OffersPane;
 class QBoxLayout;
 class QLabel;
@@ -47,6 +48,7 @@ public:
     void sms_click();
     void mail_click();
     void phone_click();
+    void website_click();
     void offerTimer();
     void timer_timer();
 
@@ -86,6 +88,7 @@ private:
     QBoxLayout* pictureAndFacts = nullptr;
     QLabel* picture = nullptr;
     QLabel* websiteTitle = nullptr;
-    QLabel* website = nullptr;
+    LinkLabel* website = nullptr;
+    QString websiteLink;
     AlertPopup* alert = nullptr;
 };
