@@ -439,7 +439,9 @@ void DetailView::arrangePanes(QSize room)
     // Below it they share the screen when the hospital leaves them enough of it; else they
     // follow it at about a screen's height.
     infoCard->ensurePolished();
-    const int left = height - gap - infoCard->heightForWidth(infoWidth);
+    const int info = infoCard->hasHeightForWidth() ? infoCard->heightForWidth(infoWidth)
+                                                   : infoCard->sizeHint().height();
+    const int left = height - gap - info;
     const int shared = std::max(Density::px(sharedOffersUnits), height * sharedOffersPercent / 100);
     offersPane->setFixedHeight(
         std::max(offersPane->minimumSizeHint().height(), left >= shared ? left : height));

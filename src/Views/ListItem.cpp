@@ -226,7 +226,8 @@ void ListItem::placeParts()
     picture->setGeometry(put(QRect(margin, margin, pictureSide, pictureSide)));
     rating->setGeometry(put(QRect(margin, margin + pictureSide + smallGap, pictureSide,
         pictureSide * ratingHeightUnits / ratingWidthUnits)));
-    if (picture->size() != pictureBefore && storeObj)
+    // A row that turns compact, or back, rescales what it already shows.
+    if (!pictureBefore.isEmpty() && picture->size() != pictureBefore && storeObj)
         showPictures();
     separator->setGeometry(put(QRect(margin, height() - line, width() - 2 * margin, line)));
 
