@@ -4,6 +4,7 @@
 #include "Platform/ModalPanel.h"
 #include "Platform/NameBox.h"
 #include "Platform/PlatformId.h"
+#include "Platform/RefusalWindow.h"
 #include "Platform/RowList.h"
 #include "Platform/ScriptedLocationSensor.h"
 #include "Platform/TapIcon.h"
@@ -251,6 +252,28 @@ private Q_SLOTS:
         if (typing)
             QCOMPARE(qobject_cast<SearchView*>(shell->navigator(0)->activeView())->ac1->text(),
                 QStringLiteral("Hospital"));
+    }
+
+    void theRefusalWindowClosesByKey_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::NoModifier);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Alt+Left") << int(Qt::Key_Left) << int(Qt::AltModifier);
+        QTest::newRow("device back key") << int(Qt::Key_Back) << int(Qt::NoModifier);
+    }
+    void theRefusalWindowClosesByKey()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        RefusalWindow window(QStringLiteral("Vantel is already running."));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        press(key, modifiers);
+        QTRY_VERIFY(!window.isVisible());
     }
 
 private:

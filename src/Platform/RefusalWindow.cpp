@@ -1,8 +1,10 @@
 #include "Platform/RefusalWindow.h"
 
+#include "Platform/BackKeys.h"
 #include "Platform/Density.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,6 +30,8 @@ RefusalWindow::RefusalWindow(const QString& message, QWidget* parent)
     auto* okButton = new QPushButton(okText, this);
     okButton->setObjectName(QStringLiteral("refusalOk"));
     okButton->setMinimumSize(Density::px(120), Density::px(48));
+    // The window takes the keys itself: a focused button would keep the arrows of Alt+Left.
+    okButton->setFocusPolicy(Qt::NoFocus);
     connect(okButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* layout = new QVBoxLayout(this);
@@ -37,6 +41,16 @@ RefusalWindow::RefusalWindow(const QString& message, QWidget* parent)
     layout->addWidget(text);
     layout->addWidget(okButton, 0, Qt::AlignHCenter);
     setMinimumWidth(Density::px(360));
+}
+
+void RefusalWindow::keyPressEvent(QKeyEvent* event)
+{
+    const bool ok = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (ok || BackKeys::isBackKey(event)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QString RefusalWindow::message() const

@@ -2,9 +2,11 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QLabel;
 
-// A small window that says why the app does not start, with "Ok" to close it.
+// A small window that says why the app does not start, with "Ok" to close it, which Return and
+// Enter press too; the back keys close it as well.
 class RefusalWindow : public QWidget
 {
     Q_OBJECT
@@ -16,6 +18,9 @@ public:
     static int refuse(const QString& message, bool interactive);
 
     QString message() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QLabel* text = nullptr;
