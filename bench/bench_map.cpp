@@ -134,6 +134,12 @@ void pan(benchmark::State& state, bool all)
         map->repaint();
         step = -step;
     }
+    const QList<TileMap::Shown>& shown = map->shownMarkers();
+    double hospitals = 0;
+    for (const TileMap::Shown& item : shown)
+        hospitals += item.marker == 0 ? 0 : item.count;
+    state.counters["drawn"] = double(shown.size());
+    state.counters["hospitals drawn"] = hospitals;
 }
 
 void zoomStep(benchmark::State& state, bool all)
