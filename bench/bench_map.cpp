@@ -95,6 +95,10 @@ struct MapTab
         nav.show();
         settle();
         nav.repaint();
+        // Many markers are grouped on a worker the first time; the figures are of the map after.
+        while (view()->mymap->groupingMarkers())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        nav.repaint();
     }
 
     MapView* view() const { return qobject_cast<MapView*>(nav.activeView()); }

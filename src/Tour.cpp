@@ -305,9 +305,10 @@ void Tour::showMap(Done done)
         done(false, QStringLiteral("the map screen is not shown"));
         return;
     }
-    // Without a tile server the map keeps its offline look; that is shot after the wait too.
+    // Without a tile server the map keeps its offline look; that is shot after the wait too, as
+    // is a large directory's map once its markers are grouped.
     const QPointer<TileMap> tiles = map->mymap;
-    waitFor([tiles] { return !tiles || !tiles->tilesPending(); },
+    waitFor([tiles] { return !tiles || (!tiles->tilesPending() && !tiles->groupingMarkers()); },
         [done = std::move(done)](bool, const QString&) { done(true, {}); }, {}, tileWaitPolls);
 }
 

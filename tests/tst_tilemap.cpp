@@ -263,6 +263,7 @@ private Q_SLOTS:
     void equalPositionsAreListedByTheirGroup();
     void paintedLabelsNeverOverlap();
     void markerOnTopStaysAboveGroups();
+    void manyMarkersAreGroupedOffTheScreensThread();
 
 private:
     std::unique_ptr<TileMap> shownMap(const QString& urlTemplate = {});
@@ -1070,6 +1071,42 @@ void TestTileMap::markerOnTopStaysAboveGroups()
     QTest::mouseClick(map.get(), Qt::LeftButton, {}, QPoint(400, 300));
     QCOMPARE(taps.count(), 1);
     QCOMPARE(taps.first().at(0), QVariant(QStringLiteral("here")));
+}
+
+void TestTileMap::manyMarkersAreGroupedOffTheScreensThread()
+{
+    const std::unique_ptr<TileMap> map = shownMap();
+    TileMap::Marker here = markerAt(somewhere, otherMarkerColour, QStringLiteral("here"));
+    here.onTop = true;
+    map->addMarker(here);
+    // 40,000 markers on a 400 x 200 px block of the view, in rows 2 px apart.
+    QList<double> latitudes;
+    QList<double> longitudes;
+    for (int row = 0; row < 100; ++row) {
+        for (int column = 0; column < 400; ++column) {
+            const QPointF position = positionAt(*map, QPointF(200 + column, 200 + 2 * row));
+            latitudes.append(position.x());
+            longitudes.append(position.y());
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    map->addMarkers(latitudes, longitudes, [&](int i) {
+        return markerAt(QPointF(latitudes.at(i), longitudes.at(i)), markerColour, i);
+    });
+    QVERIFY(map->groupingMarkers());
+    map->grab();
+    // Meanwhile the map answers, showing what stands on top.
+    QCOMPARE(map->shownMarkers().size(), 1);
+    QCOMPARE(map->shownMarkers().first().marker, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!map->groupingMarkers(), settleMs);
+    map->grab();
+    int total = 0;
+    for (const TileMap::Shown& item : map->shownMarkers())
+        total += item.marker == 0 ? 0 : item.count;
+    QCOMPARE(total, 40000);
+    QCOMPARE(map->markerCount(), 40001);
+    QCOMPARE(map->marker(40000).key, QVariant(39999));
 }
 
 QTEST_MAIN(TestTileMap)

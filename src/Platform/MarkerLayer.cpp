@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -27,8 +28,10 @@ void paintFrame(QPainter& painter, const QRectF& frame, double radius)
 }
 } // namespace
 
-MarkerLayer::MarkerLayer()
-    : labelFont(QApplication::font())
+MarkerLayer::MarkerLayer(QObject* owner, std::function<void()> grouped)
+    : owner(owner)
+    , grouped(std::move(grouped))
+    , labelFont(QApplication::font())
     , titleFont(QApplication::font())
     , countFont(QApplication::font())
     , labelWidth(Density::px(160))
@@ -42,7 +45,19 @@ MarkerLayer::MarkerLayer()
     countFont.setBold(true);
 }
 
-MarkerLayer::~MarkerLayer() = default;
+MarkerLayer::~MarkerLayer()
+{
+    dropJob();
+}
+
+void MarkerLayer::dropJob() const
+{
+    if (!job)
+        return;
+    const QMutexLocker locker(&job->mutex);
+    job->receiver = nullptr;
+    job.reset();
+}
 
 void MarkerLayer::set(QList<Marker> newMarkers)
 {
@@ -70,6 +85,7 @@ void MarkerLayer::addRun(
     groupSides.clear();
     groupPictures.clear();
     reach(first);
+    dropJob();
     groupCache.reset();
     labels.clear();
 }
@@ -85,6 +101,7 @@ void MarkerLayer::clear()
     groupedIcon = {};
     groupSides.clear();
     groupPictures.clear();
+    dropJob();
     groupCache.reset();
     labels.clear();
     labelTexts.clear();
@@ -111,8 +128,11 @@ int MarkerLayer::indexOfOwn(int ownIndex) const
 
 QPointF MarkerLayer::unitOf(int index) const
 {
-    if (index >= run.start && index < run.start + run.size)
-        return groups().unit(index - run.start);
+    if (index >= run.start && index < run.start + run.size) {
+        const int point = index - run.start;
+        return groupCache ? groupCache->unit(point)
+                          : TileMath::toUnit(run.latitudes.at(point), run.longitudes.at(point));
+    }
     return ownUnit.at(index < run.start || run.size == 0 ? index : index - run.size);
 }
 
@@ -133,6 +153,7 @@ void MarkerLayer::grow(const Marker& marker)
         groupSides.clear();
         groupPictures.clear();
         // Grouped again on the next look, once for all the markers added meanwhile.
+        dropJob();
         groupCache.reset();
         labels.clear();
     }
@@ -171,12 +192,29 @@ KeptGroups& keptGroups()
     static KeptGroups kept;
     return kept;
 }
+
+// Grouped on a worker thread from this many markers on (some 20 ms of work on this thread).
+constexpr qsizetype manyMarkers = 20000;
+
+QList<QPointF> unitPoints(
+    const QList<double>& latitudes, const QList<double>& longitudes, const QList<QPointF>& others)
+{
+    QList<QPointF> points;
+    const qsizetype count = std::min(latitudes.size(), longitudes.size());
+    points.reserve(count + others.size());
+    for (qsizetype i = 0; i < count; ++i)
+        points.append(TileMath::toUnit(latitudes.at(i), longitudes.at(i)));
+    return points + others;
+}
 } // namespace
 
 const MarkerGroups& MarkerLayer::groups() const
 {
+    static const MarkerGroups none;
     if (groupCache)
         return *groupCache;
+    if (job)
+        return none;
     QList<QPointF> others;
     others.reserve(ownGrouped.size());
     for (const int ownIndex : std::as_const(ownGrouped))
@@ -190,16 +228,61 @@ const MarkerGroups& MarkerLayer::groups() const
         groupCache = kept.groups;
         return *groupCache;
     }
-    QList<QPointF> points;
-    points.reserve(run.size + others.size());
-    for (int i = 0; i < run.size; ++i)
-        points.append(TileMath::toUnit(run.latitudes.at(i), run.longitudes.at(i)));
-    points += others;
+    if (run.size + others.size() >= manyMarkers && owner) {
+        startGrouping(std::move(others), overlap);
+        return none;
+    }
     groupCache
-        = std::make_shared<const MarkerGroups>(points, overlap, TileMap::minZoom, TileMap::maxZoom);
+        = std::make_shared<const MarkerGroups>(unitPoints(run.latitudes, run.longitudes, others),
+            overlap, TileMap::minZoom, TileMap::maxZoom);
     if (run.size > 0)
         kept = {run.latitudes, run.longitudes, others, overlap, groupCache};
     return *groupCache;
+}
+
+bool MarkerLayer::grouping() const
+{
+    return job
+        || (!groupCache && owner && run.size + ownGrouped.size() >= manyMarkers
+            && !(keptGroups().groups && keptGroups().latitudes == run.latitudes
+                && keptGroups().longitudes == run.longitudes));
+}
+
+void MarkerLayer::startGrouping(QList<QPointF> others, QSizeF overlap) const
+{
+    auto started = std::make_shared<Job>();
+    started->receiver = owner;
+    job = started;
+    QThreadPool::globalInstance()->start([layer = this, started, latitudes = run.latitudes,
+                                             longitudes = run.longitudes,
+                                             others = std::move(others), overlap] {
+        auto built = std::make_shared<const MarkerGroups>(
+            unitPoints(latitudes, longitudes, others), overlap, TileMap::minZoom, TileMap::maxZoom);
+        const QMutexLocker locker(&started->mutex);
+        if (!started->receiver)
+            return;
+        // A posted call to an object is dropped if the object goes before it runs; the layer
+        // goes with its owner.
+        QMetaObject::invokeMethod(
+            started->receiver,
+            [layer, started, built = std::move(built), others, overlap]() mutable {
+                layer->adopt(started, std::move(built), std::move(others), overlap);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkerLayer::adopt(const std::shared_ptr<Job>& done, std::shared_ptr<const MarkerGroups> built,
+    QList<QPointF> others, QSizeF overlap) const
+{
+    // Markers changed meanwhile: another build is due, or none.
+    if (job != done)
+        return;
+    job.reset();
+    groupCache = std::move(built);
+    keptGroups() = {run.latitudes, run.longitudes, std::move(others), overlap, groupCache};
+    labels.clear();
+    grouped();
 }
 
 QList<MarkerLayer::Item> MarkerLayer::itemsNear(const MapViewport& view) const

@@ -7,11 +7,13 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QStaticText>
+#include <functional>
 #include <memory>
 
 class MarkerGroups;
@@ -41,7 +43,8 @@ public:
         int group = -1;
     };
 
-    MarkerLayer();
+    // Groups of many markers are built on a worker thread; owner's thread then hears grouped().
+    MarkerLayer(QObject* owner, std::function<void()> grouped);
     ~MarkerLayer();
 
     void set(QList<Marker> markers);
@@ -53,6 +56,10 @@ public:
     int count() const { return int(own.size()) + run.size; }
     // Made on the first call for a marker of the run.
     const Marker& at(int index) const;
+
+    // The markers are many and their groups not built yet: until then only the markers on top
+    // are drawn and taken.
+    bool grouping() const;
 
     // Paints the view's markers and groups, the markers on top last; remembers what it drew.
     void paint(QPainter& painter, const MapViewport& view) const;
@@ -97,6 +104,16 @@ private:
     QPointF unitOf(int index) const;
     int markerOfPoint(int point) const;
     const MarkerGroups& groups() const;
+    // A build of groups on a worker; whoever drops it clears its receiver first.
+    struct Job
+    {
+        QMutex mutex;
+        QObject* receiver = nullptr;
+    };
+    void startGrouping(QList<QPointF> others, QSizeF overlap) const;
+    void adopt(const std::shared_ptr<Job>& done, std::shared_ptr<const MarkerGroups> built,
+        QList<QPointF> others, QSizeF overlap) const;
+    void dropJob() const;
     // The markers and groups near the view, in drawing order.
     QList<Item> itemsNear(const MapViewport& view) const;
     QRectF iconRect(const Item& item) const;
@@ -125,6 +142,9 @@ private:
     QList<int> ownGrouped;
     QSizeF groupedIcon; // the largest icon among the grouped markers
     mutable std::shared_ptr<const MarkerGroups> groupCache;
+    QObject* owner;
+    std::function<void()> grouped;
+    mutable std::shared_ptr<Job> job;
     mutable LabelPlacer labels;
     mutable QHash<int, QStaticText> labelTexts;
     mutable QHash<int, QPixmap> labelPictures;

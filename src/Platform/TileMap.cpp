@@ -49,7 +49,7 @@ QPointF wrapped(QPointF unit)
 
 TileMap::TileMap(QWidget* parent)
     : QWidget(parent)
-    , markers(std::make_unique<MarkerLayer>())
+    , markers(std::make_unique<MarkerLayer>(this, [this] { redraw(); }))
     , fetcher(new TileFetcher(this))
     , tiles(tilesInMemory)
     , slide(new QVariantAnimation(this))
@@ -171,6 +171,11 @@ int TileMap::markerCount() const
 const TileMap::Marker& TileMap::marker(int index) const
 {
     return markers->at(index);
+}
+
+bool TileMap::groupingMarkers() const
+{
+    return markers->grouping();
 }
 
 const QList<TileMap::Shown>& TileMap::shownMarkers() const

@@ -82,6 +82,8 @@ public:
     int markerCount() const;
     // The markers in the order they were given.
     const Marker& marker(int index) const;
+    // Many markers are being grouped on a worker thread; meanwhile only those on top show.
+    bool groupingMarkers() const;
     // The markers and groups of the last paint, in the order they were drawn.
     const QList<Shown>& shownMarkers() const;
 
