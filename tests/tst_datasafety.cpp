@@ -23,14 +23,17 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -38,6 +41,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -302,6 +306,7 @@ private Q_SLOTS:
     void lockOfAGoneProcessIsTakenOver();
     void lockThatCannotBeReadIsNamed_data();
     void lockThatCannotBeReadIsNamed();
+    void lockBeingWrittenByAStartAtTheSameMomentIsHeld();
     void lockThatCannotBeWrittenIsNamed();
     void appRefusesAFolderNamedLikeItsLock();
     void signalEndsTheAppDuringItsStart_data();
@@ -739,6 +744,37 @@ void TestDataSafety::lockThatCannotBeReadIsNamed()
     QVERIFY(WIFEXITED(status));
     QCOMPARE(WEXITSTATUS(status), 0);
     QCOMPARE(QString::fromUtf8(text), expected);
+}
+
+// A start at the same moment has made the lock file but not yet written its holder into it.
+void TestDataSafety::lockBeingWrittenByAStartAtTheSameMomentIsHeld()
+{
+    QByteArray holder;
+    {
+        QTemporaryDir elsewhere;
+        QLockFile real(elsewhere.filePath(QStringLiteral("vantel.lock")));
+        QVERIFY(real.tryLock(0));
+        QFile written(elsewhere.filePath(QStringLiteral("vantel.lock")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        holder = written.readAll();
+    }
+    const QString dir = data->path();
+    const QString lock = QDir(dir).filePath(QStringLiteral("vantel.lock"));
+    writeBytes(lock, QByteArray());
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QFile file(lock);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(holder);
+    });
+    DataDirLock second(dir);
+    const bool acquired = second.acquire();
+    writer.join();
+    QVERIFY(!acquired);
+    QCOMPARE(second.refusalText(),
+        QStringLiteral("Vantel is already running on the data directory %1 (process %2).")
+            .arg(dir)
+            .arg(QCoreApplication::applicationPid()));
 }
 
 void TestDataSafety::lockThatCannotBeWrittenIsNamed()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -36,6 +37,22 @@ QString whyNotWritable(const QString& path)
     ::unlink(name.constData());
     return QStringLiteral("the file system refused it for a moment");
 }
+// A start at the same moment may have made the lock file without having written it yet, so an
+// empty or partial file is read again for a short while before it counts as unreadable.
+qint64 holderPid(const QLockFile& file)
+{
+    constexpr int attempts = 25;
+    constexpr int pauseMs = 20;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        if (file.getLockInfo(&pid, &host, &app) && pid > 0)
+            return pid;
+        QThread::msleep(pauseMs);
+    }
+    return 0;
+}
 } // namespace
 
 DataDirLock::DataDirLock(const QString& directory)
@@ -61,9 +78,7 @@ bool DataDirLock::acquire()
     }
     const QFileInfo info(lockPath);
     qint64 pid = 0;
-    QString host;
-    QString app;
-    if (info.isFile() && file.getLockInfo(&pid, &host, &app) && pid > 0) {
+    if (info.isFile() && (pid = holderPid(file)) > 0) {
         refusal = heldMessage.arg(shownDirectory).arg(pid);
         return false;
     }
