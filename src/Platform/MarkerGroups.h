@@ -25,9 +25,6 @@ public:
     MarkerGroups(const QList<QPointF>& points, QSizeF overlap, int minZoom, int maxZoom);
 
     int pointCount() const { return points; }
-    int nodeCount() const { return int(x.size()); }
-    int minZoom() const { return lowest; }
-    int maxZoom() const { return deepest; }
 
     bool isGroup(int node) const { return node >= points; }
     int count(int node) const { return isGroup(node) ? counts[node - points] : 1; }

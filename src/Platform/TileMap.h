@@ -19,9 +19,9 @@ class QVariantAnimation;
 class TileFetcher;
 
 // A slippy map of our own (Qt 6.4 has no map module): Web Mercator tiles from a "{z}/{x}/{y}"
-// URL template, drag, pinch and step zoom, and markers with rollover and info windows. Without
-// tiles it draws a light grid under the markers and says so in a corner. It knows nothing of
-// hospitals.
+// URL template, drag, pinch and step zoom, and markers with rollover and info windows, grouped
+// where they would overlap. Without tiles it draws a light grid under the markers and says so in
+// a corner. It knows nothing of hospitals.
 class TileMap : public QWidget
 {
     Q_OBJECT
