@@ -7,24 +7,38 @@ const QString messageKey = QStringLiteral("message");
 const QChar ellipsis(0x2026);
 } // namespace
 
+OffersList::Offer OffersList::offer(
+    const QJsonObject& post, const QString& text, qsizetype textStart)
+{
+    return Offer {post, textStart, shownText(QStringView(text).mid(textStart))};
+}
+
+QList<QJsonObject> OffersList::posts() const
+{
+    QList<QJsonObject> offers;
+    offers.reserve(items.size());
+    const QStringList texts = messages();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QJsonObject post = items.at(i).post;
+        post.insert(messageKey, texts.at(i));
+        offers.append(post);
+    }
+    return offers;
+}
+
 QStringList OffersList::messages() const
 {
     QStringList texts;
     texts.reserve(items.size());
-    for (const QJsonObject& post : items)
-        texts.append(post.value(messageKey).toString());
+    for (const Offer& item : items)
+        texts.append(item.post.value(messageKey).toString().mid(item.textStart));
     return texts;
 }
 
-void OffersList::replace(QList<QJsonObject> posts)
+void OffersList::replace(QList<Offer> offers)
 {
-    QStringList texts;
-    texts.reserve(posts.size());
-    for (const QJsonObject& post : std::as_const(posts))
-        texts.append(shownText(post.value(messageKey).toString()));
     beginResetModel();
-    items = std::move(posts);
-    shown = std::move(texts);
+    items = std::move(offers);
     present = true;
     endResetModel();
 }
@@ -33,30 +47,29 @@ void OffersList::resetForTests()
 {
     beginResetModel();
     items.clear();
-    shown.clear();
     present = false;
     endResetModel();
 }
 
-QString OffersList::shownText(const QString& message)
+QString OffersList::shownText(QStringView text)
 {
-    if (message.size() <= shownLength)
-        return message;
+    if (text.size() <= shownLength)
+        return text.toString();
     qsizetype end = shownLength;
     // Half a character would show as a box.
-    if (message.at(end - 1).isHighSurrogate())
+    if (text.at(end - 1).isHighSurrogate())
         --end;
-    return message.left(end) + ellipsis;
+    return text.left(end).toString() + ellipsis;
 }
 
 int OffersList::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(shown.size());
+    return parent.isValid() ? 0 : int(items.size());
 }
 
 QVariant OffersList::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= shown.size())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= items.size())
         return {};
-    return shown.at(index.row());
+    return items.at(index.row()).shown;
 }

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>
+#include <QStringView>
 
 // The offers list: offer posts as the feed gave them, each with its offer text in "message".
 // It is absent until a feed answer first replaces it. A whole answer replaces it in one reset,
@@ -16,27 +17,38 @@ public:
     // the list keeps the whole post.
     static constexpr qsizetype shownLength = 600;
 
+    // One offer: its post untouched, so that taking it in copies nothing, where in the post's
+    // message the offer text starts, and the text shown for it.
+    struct Offer
+    {
+        QJsonObject post;
+        qsizetype textStart = 0;
+        QString shown;
+    };
+    // The offer of a post whose message is text and whose offer text starts at textStart.
+    static Offer offer(const QJsonObject& post, const QString& text, qsizetype textStart);
+
     using QAbstractListModel::QAbstractListModel;
 
     bool isPresent() const { return present; }
-    const QList<QJsonObject>& posts() const { return items; }
+    // The offer posts, each with "message" holding its offer text.
+    QList<QJsonObject> posts() const;
     // The offer texts, whole, in order.
     QStringList messages() const;
 
     // A new list takes the place of the old one.
-    void replace(QList<QJsonObject> posts = {});
+    void replace(QList<Offer> offers = {});
     // Back to absent, as at the start of a run. Tests only.
     void resetForTests();
 
     // What the screen shows of an offer text: all of it, or its start and "…".
-    static QString shownText(const QString& message);
+    static QString shownText(QStringView text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     // The shown text, for the display role.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    QList<QJsonObject> items;
-    QStringList shown;
+    QList<Offer> items;
     bool present = false;
 };

@@ -1,5 +1,6 @@
 #include "Services/FeedAnswer.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -21,27 +22,24 @@ FeedAnswer FeedAnswer::read(const QByteArray& answer)
     if (!noData && !data.isArray())
         return read;
     read.replaces = true;
-    read.posts = data.toArray();
-
-    for (const QJsonValue& item : std::as_const(read.posts)) {
+    const QJsonArray posts = data.toArray();
+    for (const QJsonValue& item : posts) {
         if (item.isNull())
             break;
-        QJsonObject post = item.toObject();
+        const QJsonObject post = item.toObject();
         const QJsonValue message = post.value(messageKey);
         if (message.isUndefined() || message.isNull())
             continue;
         if (!message.isString())
             break;
-        const std::optional<QString> text = offerText(message.toString());
-        if (!text)
-            continue;
-        post.insert(messageKey, *text);
-        read.offers.append(post);
+        const QString text = message.toString();
+        if (const std::optional<qsizetype> start = offerStart(text))
+            read.offers.append(OffersList::offer(post, text, *start));
     }
     return read;
 }
 
-std::optional<QString> FeedAnswer::offerText(const QString& message)
+std::optional<qsizetype> FeedAnswer::offerStart(const QString& message)
 {
     if (!message.startsWith(offerPrefix))
         return std::nullopt;
@@ -52,5 +50,5 @@ std::optional<QString> FeedAnswer::offerText(const QString& message)
                 && message.at(start + 1).isLowSurrogate()
             ? 2
             : 1;
-    return message.mid(start);
+    return start;
 }

@@ -163,6 +163,5 @@ void httpService::publish(const FeedAnswer& answer)
 {
     if (!answer.replaces)
         return;
-    messages = answer.posts;
     offers.replace(answer.offers);
 }

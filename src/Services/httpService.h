@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonArray>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -38,7 +37,6 @@ public:
     void responseHandler(QByteArray answer);
 
     QNetworkReply* requestSender = nullptr;
-    QJsonArray messages;
 
 private:
     struct Reading;

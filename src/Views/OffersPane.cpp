@@ -10,7 +10,7 @@
 
 namespace {
 // Cards laid out between two turns of the event loop.
-constexpr int cardsPerBatch = 64;
+constexpr int cardsPerBatch = 32;
 } // namespace
 
 OffersPane::OffersPane(OffersList& offers, QWidget* parent)
