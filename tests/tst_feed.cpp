@@ -377,13 +377,22 @@ private Q_SLOTS:
         QFETCH(qint64, size);
         QFETCH(bool, announced);
         fetch(feedOf({post(QStringLiteral("hospital kept"))}));
+        // Silence alone must not be what ends these.
+        httpService::setSilenceForTests(10 * answerTimeoutMs);
 
-        // Streamed from the server a piece at a time: no side holds it whole.
+        // Streamed from the server a piece at a time: no side holds it whole. An announced
+        // length is dropped from the head alone: the server sends a first piece and waits.
         LocalHttpServer::Answer huge;
         huge.body = "{\"data\":[{\"message\":\"hospital ";
         huge.tail = "\"}]}";
         huge.fillerBytes = size - huge.body.size() - huge.tail.size();
-        huge.announceLength = announced;
+        if (announced) {
+            huge.claimedBytes = size;
+            huge.fillerBytes = 64 * 1024;
+            huge.tail.clear();
+        } else {
+            huge.announceLength = false;
+        }
         ProcessWatch::resetPeakMemory();
         const qint64 memoryBefore = ProcessWatch::peakMemoryBytes();
         qint64 longest = 0;

@@ -98,17 +98,21 @@ void LocalHttpServer::answer(QTcpSocket* socket)
     forget(socket);
     QByteArray head = "HTTP/1.1 " + QByteArray::number(canned.status) + ' ' + reason(canned.status)
         + "\r\nContent-Type: " + canned.contentType + "\r\n";
+    const bool claimed = canned.claimedBytes >= 0;
     if (canned.announceLength) {
-        const qint64 length = canned.body.size() + canned.fillerBytes + canned.tail.size();
+        const qint64 length = claimed
+            ? canned.claimedBytes
+            : canned.body.size() + canned.fillerBytes + canned.tail.size();
         head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     }
     head += "Connection: close\r\n\r\n";
     sent += socket->write(head + canned.body);
     if (canned.fillerBytes == 0 && canned.tail.isEmpty()) {
-        socket->disconnectFromHost();
+        if (!claimed)
+            socket->disconnectFromHost();
         return;
     }
-    streaming.insert(socket, Rest {canned.fillerBytes, canned.filler, canned.tail});
+    streaming.insert(socket, Rest {canned.fillerBytes, canned.filler, canned.tail, claimed});
     writeMore(socket);
 }
 
@@ -124,8 +128,10 @@ void LocalHttpServer::writeMore(QTcpSocket* socket)
         return;
     }
     sent += socket->write(rest->tail);
+    const bool keepOpen = rest->keepOpen;
     streaming.erase(rest);
-    socket->disconnectFromHost();
+    if (!keepOpen)
+        socket->disconnectFromHost();
 }
 
 LocalHttpServer::Pending* LocalHttpServer::pendingFor(QTcpSocket* socket)

@@ -30,6 +30,9 @@ public:
         QByteArray tail;
         // Without a Content-Length the answer ends when the connection closes.
         bool announceLength = true;
+        // When set, the Content-Length claimed instead; the connection then stays open once
+        // what there is has been written, as a server would that sends the rest later.
+        qint64 claimedBytes = -1;
     };
 
     explicit LocalHttpServer(QObject* parent = nullptr);
@@ -77,6 +80,7 @@ private:
         qint64 filler = 0;
         char fillerByte = 'a';
         QByteArray tail;
+        bool keepOpen = false;
     };
     QHash<QTcpSocket*, Rest> streaming;
     qint64 sent = 0;
