@@ -1,7 +1,8 @@
 // A feed answer of 10,000 offer posts handled as the detail screen handles it: from the moment
 // its bytes have all arrived until the offers pane has painted its first screen of offers. The
-// baseline decodes the same bytes with QJsonDocument::fromJson alone, which is the least any
-// reading of it costs. A second figure is the longest stall of the UI thread while the answer
+// baseline decodes the same bytes with QJsonDocument::fromJson alone, on a worker thread as ours
+// decodes (the memory a thread decodes into behaves alike on both sides), which is the least
+// any reading of it costs. A second figure is the longest stall of the UI thread while the answer
 // is handled, up to the last offer laid out, against the stall that decoding alone would be if
 // it ran on the UI thread. The platform's frame pacing is turned off (see registerBenchmarks).
 
@@ -18,6 +19,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <chrono>
 #include <stdexcept>
@@ -81,8 +84,7 @@ struct ShownPane
     void reset()
     {
         const QString earlier = QStringLiteral("Earlier");
-        offers.replace(
-            {OffersList::offer(QJsonObject {{QStringLiteral("message"), earlier}}, earlier, 0)});
+        offers.replace({{QJsonObject {{QStringLiteral("message"), earlier}}, earlier, 0}});
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -121,6 +123,26 @@ void handledOurs(benchmark::State& state)
     state.counters["offers"] = double(shown.offers.rowCount());
 }
 
+// The decoding alone on a worker thread, as ours decodes: started, and waited for.
+void decodedOnWorker(benchmark::State& state)
+{
+    QThreadPool worker;
+    worker.setMaxThreadCount(1);
+    QSemaphore done;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        worker.start([&done] {
+            const QJsonDocument document = QJsonDocument::fromJson(answer());
+            benchmark::DoNotOptimize(document);
+            done.release();
+        });
+        done.acquire();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+}
+
+// The decoding alone on the UI thread, which it would stall.
 void decodedAlone(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -167,7 +189,7 @@ void registerBenchmarks()
         b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20)->Repetitions(5);
     };
     addFigure("feed-handled", "feed: 10,000 posts, arrival to offers shown", handledOurs,
-        decodedAlone, manual);
+        decodedOnWorker, manual);
     addFigure("feed-stall", "feed: longest UI stall while handled, vs decoding", stallOurs,
         decodedAlone, manual);
 }

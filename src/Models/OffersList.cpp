@@ -7,12 +7,6 @@ const QString messageKey = QStringLiteral("message");
 const QChar ellipsis(0x2026);
 } // namespace
 
-OffersList::Offer OffersList::offer(
-    const QJsonObject& post, const QString& text, qsizetype textStart)
-{
-    return Offer {post, textStart, shownText(QStringView(text).mid(textStart))};
-}
-
 QList<QJsonObject> OffersList::posts() const
 {
     QList<QJsonObject> offers;
@@ -31,7 +25,7 @@ QStringList OffersList::messages() const
     QStringList texts;
     texts.reserve(items.size());
     for (const Offer& item : items)
-        texts.append(item.post.value(messageKey).toString().mid(item.textStart));
+        texts.append(item.message.mid(item.textStart));
     return texts;
 }
 
@@ -71,5 +65,6 @@ QVariant OffersList::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= items.size())
         return {};
-    return items.at(index.row()).shown;
+    const Offer& item = items.at(index.row());
+    return shownText(QStringView(item.message).mid(item.textStart));
 }

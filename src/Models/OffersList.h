@@ -17,17 +17,14 @@ public:
     // the list keeps the whole post.
     static constexpr qsizetype shownLength = 600;
 
-    // One offer: its post untouched, so that taking it in copies nothing, where in the post's
-    // message the offer text starts, and the text shown for it.
+    // One offer: its post untouched, so that taking it in copies nothing, the post's message
+    // and where in it the offer text starts.
     struct Offer
     {
         QJsonObject post;
+        QString message;
         qsizetype textStart = 0;
-        QString shown;
     };
-    // The offer of a post whose message is text and whose offer text starts at textStart.
-    static Offer offer(const QJsonObject& post, const QString& text, qsizetype textStart);
-
     using QAbstractListModel::QAbstractListModel;
 
     bool isPresent() const { return present; }

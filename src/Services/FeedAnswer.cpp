@@ -6,8 +6,8 @@
 #include <QJsonValue>
 
 namespace {
-const QString messageKey = QStringLiteral("message");
-const QString dataKey = QStringLiteral("data");
+const QLatin1String messageKey("message");
+const QLatin1String dataKey("data");
 } // namespace
 
 FeedAnswer FeedAnswer::read(const QByteArray& answer)
@@ -32,9 +32,9 @@ FeedAnswer FeedAnswer::read(const QByteArray& answer)
             continue;
         if (!message.isString())
             break;
-        const QString text = message.toString();
+        QString text = message.toString();
         if (const std::optional<qsizetype> start = offerStart(text))
-            read.offers.append(OffersList::offer(post, text, *start));
+            read.offers.append(OffersList::Offer {post, std::move(text), *start});
     }
     return read;
 }
