@@ -3,7 +3,6 @@
 #include "Models/OffersList.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <optional>

@@ -24,9 +24,12 @@ int silenceLimitMs = httpService::silenceMs;
 // decides the list.
 QThreadPool& answerReader()
 {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
+    static QThreadPool* const pool = [] {
+        static QThreadPool reader;
+        reader.setMaxThreadCount(1);
+        return &reader;
+    }();
+    return *pool;
 }
 } // namespace
 
