@@ -34,7 +34,7 @@ has_icon() {
     *) return 1 ;;
     esac
 }
-for _ in $(seq 20); do
+for _ in $(seq 100); do
     has_icon && break
     sleep 0.1
 done
