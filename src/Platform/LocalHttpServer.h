@@ -22,12 +22,12 @@ public:
     struct Answer
     {
         int status = 200;
-        QByteArray body;
+        QByteArray body {};
         QByteArray contentType = "application/json";
         // After body, this many filler bytes, then tail.
         qint64 fillerBytes = 0;
         char filler = 'a';
-        QByteArray tail;
+        QByteArray tail {};
         // Without a Content-Length the answer ends when the connection closes.
         bool announceLength = true;
         // When set, the Content-Length claimed instead; the connection then stays open once
@@ -79,7 +79,7 @@ private:
     {
         qint64 filler = 0;
         char fillerByte = 'a';
-        QByteArray tail;
+        QByteArray tail {};
         bool keepOpen = false;
     };
     QHash<QTcpSocket*, Rest> streaming;
