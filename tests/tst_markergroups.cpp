@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QtTest>
+#include <array>
 #include <numeric>
 
 namespace {
@@ -72,6 +73,32 @@ QRectF labelBox(const QPointF& world)
 {
     return {world.x() - labelWidth / 2, world.y() + icon.height() / 2 + 1, labelWidth, labelHeight};
 }
+
+// Where the map screen tries a label: under its icon, then over it.
+std::array<QRectF, 2> labelPlaces(const QPointF& world)
+{
+    const QRectF under = labelBox(world);
+    return {under, under.translated(0, -icon.height() - labelHeight - 2)};
+}
+
+bool placeAlone(LabelPlacer& labels, int zoom, int item, const QRectF& rect)
+{
+    return labels.place(zoom, item, {&rect, 1}, [](const QRectF&) { return false; }) == 0;
+}
+
+// The map screen's drawings: a marker, then groups growing with their count's digits.
+const QList<QSizeF> drawnSizes {icon, QSizeF(41, 41), QSizeF(41, 41), QSizeF(45, 45),
+    QSizeF(53, 53), QSizeF(61, 61), QSizeF(69, 69)};
+
+// Every shown node's drawing at zoom, in world pixels.
+QList<QPair<int, QRectF>> drawings(const MarkerGroups& groups, int zoom)
+{
+    QList<QPair<int, QRectF>> found;
+    const double world = TileMath::worldSize(zoom);
+    for (const int node : groups.nodesAt(zoom))
+        found.append({node, groups.iconRect(node, groups.unit(node) * world)});
+    return found;
+}
 } // namespace
 
 class TestMarkerGroups : public QObject
@@ -87,13 +114,15 @@ private Q_SLOTS:
     void viewsAcrossTheDateLineFindBothSides();
     void labelsThatWouldMeetAreLeftOut();
     void labelAnswersStandAtTheirLevel();
+    void labelsNeverMeetAnotherIcon();
+    void drawnGroupsNeverMeet();
 };
 
 void TestMarkerGroups::shippedHospitalsStandApartWithTheirLabels()
 {
     const QList<Place> hospitals = shippedHospitals();
     QCOMPARE(hospitals.size(), 5);
-    const MarkerGroups groups(unitsOf(hospitals), icon, minZoom, maxZoom);
+    const MarkerGroups groups(unitsOf(hospitals), {icon}, minZoom, maxZoom);
     const std::vector<int>& shown = groups.nodesAt(10);
     QCOMPARE(int(shown.size()), 5);
     LabelPlacer labels;
@@ -102,8 +131,10 @@ void TestMarkerGroups::shippedHospitalsStandApartWithTheirLabels()
         QVERIFY(!groups.isGroup(node));
         QCOMPARE(groups.count(node), 1);
         QCOMPARE(groups.unit(node), hospitals.at(node).unit);
-        QVERIFY2(labels.place(10, node, labelBox(groups.unit(node) * world)),
-            qPrintable(hospitals.at(node).name));
+        const std::array<QRectF, 2> places = labelPlaces(groups.unit(node) * world);
+        const int taken = labels.place(10, node, places,
+            [&groups, node](const QRectF& rect) { return groups.meetsIcon(10, rect, node); });
+        QVERIFY2(taken == 0, qPrintable(hospitals.at(node).name));
     }
     QCOMPARE(labels.placed(10).size(), 5);
 }
@@ -111,7 +142,7 @@ void TestMarkerGroups::shippedHospitalsStandApartWithTheirLabels()
 void TestMarkerGroups::everyLevelHoldsEveryPointOnce()
 {
     const QList<QPointF> points = disc(bangalore, 3000, 10, 5000, 7);
-    const MarkerGroups groups(points, icon, minZoom, maxZoom);
+    const MarkerGroups groups(points, {icon}, minZoom, maxZoom);
     QCOMPARE(groups.pointCount(), 5000);
     for (int zoom = minZoom; zoom <= maxZoom; ++zoom) {
         QList<int> seen;
@@ -137,7 +168,7 @@ void TestMarkerGroups::denseViewCountsAddUpToItsMarkers()
 {
     // A dense crowd in the middle of a 1280 x 800 view at level 10, nothing near its edges.
     const QList<QPointF> points = disc(bangalore, 250, 10, 3000, 11);
-    const MarkerGroups groups(points, icon, minZoom, maxZoom);
+    const MarkerGroups groups(points, {icon}, minZoom, maxZoom);
     const double world = TileMath::worldSize(10);
     const QPointF middle = TileMath::toUnit(bangalore.x(), bangalore.y()) * world;
     const QRectF view(middle - QPointF(640, 400), QSizeF(1280, 800));
@@ -162,7 +193,7 @@ void TestMarkerGroups::groupsSplitOneLevelDeeperUntilApart()
     // 30 pixels apart across at level 10: one group there, apart from level 11 on.
     const QPointF first = TileMath::toUnit(bangalore.x(), bangalore.y());
     const QPointF second = first + QPointF(30, 0) / TileMath::worldSize(10);
-    const MarkerGroups groups({first, second}, icon, minZoom, maxZoom);
+    const MarkerGroups groups({first, second}, {icon}, minZoom, maxZoom);
     const std::vector<int>& atTen = groups.nodesAt(10);
     QCOMPARE(int(atTen.size()), 1);
     QVERIFY(groups.isGroup(atTen.front()));
@@ -180,7 +211,7 @@ void TestMarkerGroups::groupsSplitOneLevelDeeperUntilApart()
 void TestMarkerGroups::equalPositionsNeverSplit()
 {
     const QPointF here = TileMath::toUnit(bangalore.x(), bangalore.y());
-    const MarkerGroups groups({here, here, here}, icon, minZoom, maxZoom);
+    const MarkerGroups groups({here, here, here}, {icon}, minZoom, maxZoom);
     const std::vector<int>& deepest = groups.nodesAt(maxZoom);
     QCOMPARE(int(deepest.size()), 1);
     QCOMPARE(groups.count(deepest.front()), 3);
@@ -192,7 +223,7 @@ void TestMarkerGroups::viewsAcrossTheDateLineFindBothSides()
 {
     const QPointF east = TileMath::toUnit(0, 179.9);
     const QPointF west = TileMath::toUnit(0, -179.9);
-    const MarkerGroups groups({east, west}, icon, minZoom, maxZoom);
+    const MarkerGroups groups({east, west}, {icon}, minZoom, maxZoom);
     const double world = TileMath::worldSize(8);
     // A view centred on the date line, reaching past the world's east edge.
     const QRectF view(QPointF(world - 300, east.y() * world - 100), QSizeF(600, 200));
@@ -211,12 +242,12 @@ void TestMarkerGroups::labelsThatWouldMeetAreLeftOut()
     const double world = TileMath::worldSize(12);
     for (int i = 0; i < 20; ++i)
         points.append(start + QPointF(45 * i, (i % 3) * 10) / world);
-    const MarkerGroups groups(points, icon, minZoom, maxZoom);
+    const MarkerGroups groups(points, {icon}, minZoom, maxZoom);
     QCOMPARE(int(groups.nodesAt(12).size()), 20);
     LabelPlacer labels;
     int kept = 0;
     for (int i = 0; i < 20; ++i)
-        kept += labels.place(12, i, labelBox(points.at(i) * world)) ? 1 : 0;
+        kept += placeAlone(labels, 12, i, labelBox(points.at(i) * world)) ? 1 : 0;
     const QList<QRectF> placed = labels.placed(12);
     QCOMPARE(placed.size(), kept);
     QVERIFY(kept >= 4 && kept < 20);
@@ -232,16 +263,80 @@ void TestMarkerGroups::labelAnswersStandAtTheirLevel()
 {
     LabelPlacer labels;
     const QRectF box(0, 0, 160, 16);
-    QVERIFY(labels.place(10, 1, box));
-    QVERIFY(!labels.place(10, 2, box.translated(80, 8)));
+    QVERIFY(placeAlone(labels, 10, 1, box));
+    QVERIFY(!placeAlone(labels, 10, 2, box.translated(80, 8)));
     // Asked again, the same answers, whatever the rectangle.
-    QVERIFY(labels.place(10, 1, box.translated(500, 500)));
-    QVERIFY(!labels.place(10, 2, box.translated(900, 900)));
+    QVERIFY(placeAlone(labels, 10, 1, box.translated(500, 500)));
+    QVERIFY(!placeAlone(labels, 10, 2, box.translated(900, 900)));
     // Another level decides afresh.
-    QVERIFY(labels.place(11, 2, box.translated(80, 8)));
+    QVERIFY(placeAlone(labels, 11, 2, box.translated(80, 8)));
     labels.clear();
     QVERIFY(labels.placed(10).isEmpty());
-    QVERIFY(labels.place(10, 2, box.translated(80, 8)));
+    QVERIFY(placeAlone(labels, 10, 2, box.translated(80, 8)));
+}
+
+void TestMarkerGroups::labelsNeverMeetAnotherIcon()
+{
+    // A crowd at level 12 where markers, groups and labels all compete for room.
+    constexpr int zoom = 12;
+    const MarkerGroups groups(disc(bangalore, 700, zoom, 600, 5), drawnSizes, minZoom, maxZoom);
+    const double world = TileMath::worldSize(zoom);
+    LabelPlacer labels;
+    QList<int> owners;
+    int over = 0;
+    int leftOut = 0;
+    for (const int node : groups.nodesAt(zoom)) {
+        if (groups.isGroup(node))
+            continue;
+        const int taken = labels.place(zoom, node, labelPlaces(groups.unit(node) * world),
+            [&groups, node](const QRectF& rect) { return groups.meetsIcon(zoom, rect, node); });
+        if (taken >= 0)
+            owners.append(node);
+        over += taken == 1 ? 1 : 0;
+        leftOut += taken < 0 ? 1 : 0;
+    }
+    const QList<QRectF> placed = labels.placed(zoom);
+    QCOMPARE(placed.size(), owners.size());
+    QVERIFY(placed.size() >= 10);
+    QVERIFY(over > 0);
+    QVERIFY(leftOut > 0);
+    const QList<QPair<int, QRectF>> icons = drawings(groups, zoom);
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        for (const auto& [node, rect] : icons) {
+            QVERIFY2(node == owners.at(i) || !rect.intersects(placed.at(i)),
+                qPrintable(QStringLiteral("the label of %1 meets the icon of %2")
+                               .arg(owners.at(i))
+                               .arg(node)));
+        }
+    }
+}
+
+void TestMarkerGroups::drawnGroupsNeverMeet()
+{
+    // Counts of three and four digits draw wider than a marker: at no level may two drawings
+    // meet, nor a group's moved centre come over a neighbour.
+    const QList<QPointF> points = disc(bangalore, 20000, 10, 20000, 3);
+    const MarkerGroups groups(points, drawnSizes, minZoom, maxZoom);
+    for (int zoom = minZoom; zoom <= maxZoom; ++zoom) {
+        QList<QPair<int, QRectF>> shown = drawings(groups, zoom);
+        std::sort(shown.begin(), shown.end(),
+            [](const auto& a, const auto& b) { return a.second.left() < b.second.left(); });
+        for (qsizetype a = 0; a < shown.size(); ++a) {
+            for (qsizetype b = a + 1;
+                 b < shown.size() && shown.at(b).second.left() < shown.at(a).second.right(); ++b) {
+                QVERIFY2(!shown.at(a).second.intersects(shown.at(b).second),
+                    qPrintable(QStringLiteral("level %1: %2 and %3 (counts %4 and %5) meet")
+                                   .arg(zoom)
+                                   .arg(shown.at(a).first)
+                                   .arg(shown.at(b).first)
+                                   .arg(groups.count(shown.at(a).first))
+                                   .arg(groups.count(shown.at(b).first))));
+            }
+        }
+    }
+    // Larger drawings never split a crowd into more marks than markers' icons do.
+    const MarkerGroups plain(points, {icon}, minZoom, maxZoom);
+    QVERIFY(groups.nodesAt(10).size() <= plain.nodesAt(10).size());
 }
 
 QTEST_GUILESS_MAIN(TestMarkerGroups)

@@ -1013,12 +1013,12 @@ void TestTileMap::equalPositionsAreListedByTheirGroup()
 void TestTileMap::paintedLabelsNeverOverlap()
 {
     const std::unique_ptr<TileMap> map = shownMap();
-    // Thirty labelled markers 30 px apart along a slant: their icons stand apart, many of their
-    // labels would meet.
+    // Thirty labelled markers 26 px apart in a row: their icons stand apart, many of their
+    // labels would meet, under the icons and over them.
     QList<TileMap::Marker> markers;
     for (int i = 0; i < 30; ++i) {
         TileMap::Marker marker
-            = markerAt(positionAt(*map, QPointF(40 + 25 * i, 100 + 15 * i)), markerColour, i);
+            = markerAt(positionAt(*map, QPointF(40 + 26 * i, 300)), markerColour, i);
         marker.label = QStringLiteral("Hospital number %1").arg(i);
         markers.append(marker);
     }
@@ -1038,6 +1038,11 @@ void TestTileMap::paintedLabelsNeverOverlap()
     for (qsizetype a = 0; a < labels.size(); ++a) {
         for (qsizetype b = a + 1; b < labels.size(); ++b)
             QVERIFY(!labels.at(a).intersects(labels.at(b)));
+    }
+    // Nor does a label cover another marker's icon.
+    for (const TileMap::Shown& item : shown) {
+        for (const TileMap::Shown& other : shown)
+            QVERIFY(item.marker == other.marker || !item.label.intersects(other.icon));
     }
     // The same labels after a pan away and back: placed once for the level.
     const QPointF centre = map->center();

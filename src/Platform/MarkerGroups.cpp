@@ -45,12 +45,27 @@ void sortByKey(std::vector<std::uint64_t>& keys, std::vector<int>& nodes)
 }
 } // namespace
 
+namespace {
+int digitsOf(int count)
+{
+    int digits = 1;
+    for (; count >= 10; count /= 10)
+        ++digits;
+    return digits;
+}
+} // namespace
+
 MarkerGroups::MarkerGroups(
-    const QList<QPointF>& unitPoints, QSizeF overlap, int minZoom, int maxZoom)
+    const QList<QPointF>& unitPoints, const QList<QSizeF>& nodeSizes, int minZoom, int maxZoom)
     : points(int(unitPoints.size()))
     , lowest(minZoom)
     , deepest(maxZoom)
+    , sizes(nodeSizes.isEmpty() ? QList<QSizeF> {QSizeF(1, 1)} : nodeSizes)
 {
+    const qsizetype used = std::min<qsizetype>(sizes.size(), points > 1 ? digitsOf(points) + 1 : 1);
+    for (qsizetype i = 0; i < used; ++i)
+        largest = largest.expandedTo(sizes.at(i));
+    largest = largest.expandedTo(QSizeF(1, 1));
     x.reserve(unitPoints.size());
     y.reserve(unitPoints.size());
     for (const QPointF& point : unitPoints) {
@@ -60,18 +75,68 @@ MarkerGroups::MarkerGroups(
     levels.resize(std::size_t(maxZoom - minZoom + 1));
     if (points == 0)
         return;
-    // The points sorted by the deepest level's cells, as every level hands its nodes on.
+    // Cells as large as the largest drawing: nodes that meet lie in neighbouring cells.
     Level start;
-    start.cellWidth = overlap.width();
-    start.cellHeight = overlap.height();
+    start.cellWidth = largest.width();
+    start.cellHeight = largest.height();
     std::vector<int> all(static_cast<std::size_t>(points));
     std::iota(all.begin(), all.end(), 0);
     index(start, std::move(all), TileMath::worldSize(maxZoom));
     const Level* below = &start;
     for (int zoom = maxZoom; zoom >= minZoom; --zoom) {
-        groupLevel(zoom, *below, overlap);
-        below = &levels[std::size_t(zoom - lowest)];
+        const double world = TileMath::worldSize(zoom);
+        bool merged = false;
+        std::vector<int> shown = groupPass(zoom, *below, merged);
+        // A group stands at its weighted centre, and a grown count draws larger: it may now meet
+        // a node it did not before. Swept again until no two drawings meet.
+        while (merged) {
+            Level again;
+            again.cellWidth = largest.width();
+            again.cellHeight = largest.height();
+            index(again, std::move(shown), world);
+            shown = groupPass(zoom, again, merged);
+        }
+        Level& level = levels[std::size_t(zoom - lowest)];
+        // Cells twice as wide as this level's drawings: those of the level above, which groups
+        // next.
+        level.cellWidth = largest.width() * 2;
+        level.cellHeight = largest.height() * 2;
+        index(level, std::move(shown), world);
+        below = &level;
     }
+}
+
+QSizeF MarkerGroups::size(int node) const
+{
+    if (!isGroup(node))
+        return sizes.front();
+    return sizes.at(std::min<qsizetype>(digitsOf(count(node)), sizes.size() - 1));
+}
+
+QRectF MarkerGroups::iconRect(int node, const QPointF& position) const
+{
+    const QSizeF drawn = size(node);
+    return {position - QPointF(drawn.width() / 2, drawn.height() / 2), drawn};
+}
+
+bool MarkerGroups::meet(int a, int b, double world) const
+{
+    const QSizeF first = size(a);
+    const QSizeF second = size(b);
+    return std::abs(x[a] - x[b]) * world < (first.width() + second.width()) / 2
+        && std::abs(y[a] - y[b]) * world < (first.height() + second.height()) / 2;
+}
+
+bool MarkerGroups::meetsIcon(int zoom, const QRectF& rect, int except) const
+{
+    bool meets = false;
+    const QRectF area = rect.adjusted(
+        -largest.width() / 2, -largest.height() / 2, largest.width() / 2, largest.height() / 2);
+    visit(zoom, area, [&](int node, const QPointF& position) {
+        if (node != except && iconRect(node, position).intersects(rect))
+            meets = true;
+    });
+    return meets;
 }
 
 void MarkerGroups::index(Level& level, std::vector<int> nodes, double world) const
@@ -87,12 +152,13 @@ void MarkerGroups::index(Level& level, std::vector<int> nodes, double world) con
     level.nodes = std::move(nodes);
 }
 
-void MarkerGroups::groupLevel(int zoom, const Level& below, QSizeF overlap)
+std::vector<int> MarkerGroups::groupPass(int zoom, const Level& below, bool& merged)
 {
     const double world = TileMath::worldSize(zoom);
     const std::vector<int>& nodes = below.nodes;
     const std::vector<std::uint64_t>& keys = below.keys;
     const std::size_t n = nodes.size();
+    merged = false;
     std::vector<char> taken(n, 0);
     std::vector<int> shown;
     shown.reserve(n);
@@ -127,11 +193,7 @@ void MarkerGroups::groupLevel(int zoom, const Level& below, QSizeF overlap)
                 while (at < to[r] && columnOf(keys[at]) + 1 < column)
                     ++at;
                 for (std::size_t i = at; i < to[r] && columnOf(keys[i]) <= column + 1; ++i) {
-                    if (taken[i])
-                        continue;
-                    const int node = nodes[i];
-                    if (std::abs(x[node] - x[seedNode]) * world < overlap.width()
-                        && std::abs(y[node] - y[seedNode]) * world < overlap.height()) {
+                    if (!taken[i] && meet(nodes[i], seedNode, world)) {
                         taken[i] = 1;
                         members.push_back(i);
                     }
@@ -141,6 +203,7 @@ void MarkerGroups::groupLevel(int zoom, const Level& below, QSizeF overlap)
                 shown.push_back(seedNode);
                 continue;
             }
+            merged = true;
             // A new group at the weighted centre of the seed and the nodes it took.
             double sumX = x[seedNode] * count(seedNode);
             double sumY = y[seedNode] * count(seedNode);
@@ -165,12 +228,7 @@ void MarkerGroups::groupLevel(int zoom, const Level& below, QSizeF overlap)
         previousEnd = end;
         start = end;
     }
-
-    Level& level = levels[std::size_t(zoom - lowest)];
-    // Cells twice as wide as this level's overlap: those of the level above, which groups next.
-    level.cellWidth = overlap.width() * 2;
-    level.cellHeight = overlap.height() * 2;
-    index(level, std::move(shown), world);
+    return shown;
 }
 
 const std::vector<int>& MarkerGroups::nodesAt(int zoom) const

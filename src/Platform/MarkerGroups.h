@@ -20,15 +20,20 @@ class MarkerGroups
 {
 public:
     MarkerGroups() = default;
-    // points: on the unit square of TileMath; overlap: how far apart two centres may be across
-    // and down, in pixels, before their icons meet.
-    MarkerGroups(const QList<QPointF>& points, QSizeF overlap, int minZoom, int maxZoom);
+    // points: on the unit square of TileMath. sizes: how large a node is drawn, in pixels:
+    // sizes[0] for a point, sizes[d] for a group whose count has d digits (the last for any
+    // longer). Two nodes group where their drawings would meet.
+    MarkerGroups(
+        const QList<QPointF>& points, const QList<QSizeF>& sizes, int minZoom, int maxZoom);
 
     int pointCount() const { return points; }
 
     bool isGroup(int node) const { return node >= points; }
     int count(int node) const { return isGroup(node) ? counts[node - points] : 1; }
     QPointF unit(int node) const { return {x[node], y[node]}; }
+    QSizeF size(int node) const;
+    // Where node is drawn, standing at position.
+    QRectF iconRect(int node, const QPointF& position) const;
     // The level at which a group falls apart into its parts; beyond maxZoom when it never does.
     int splitZoom(int node) const { return isGroup(node) ? splits[node - points] : deepest + 1; }
     // The points of a node, in their given order.
@@ -38,6 +43,9 @@ public:
     // (world pixels of that zoom). The world repeats east and west: area may reach past either
     // edge, and a node is visited once for every copy of it inside.
     template<typename Visit> void visit(int zoom, const QRectF& area, Visit visit) const;
+    // Whether rect (world pixels of zoom) meets the drawing of a node shown there other than
+    // except.
+    bool meetsIcon(int zoom, const QRectF& rect, int except) const;
     // The nodes shown at zoom, in no particular order.
     const std::vector<int>& nodesAt(int zoom) const;
 
@@ -51,7 +59,9 @@ private:
         double cellHeight = 1;
     };
 
-    void groupLevel(int zoom, const Level& below, QSizeF overlap);
+    // One sweep over below's nodes at zoom; merged says whether it made a group.
+    std::vector<int> groupPass(int zoom, const Level& below, bool& merged);
+    bool meet(int a, int b, double world) const;
     void index(Level& level, std::vector<int> nodes, double world) const;
     template<typename Visit>
     void visitCopy(int zoom, const QRectF& area, double shift, Visit& visit) const;
@@ -59,6 +69,8 @@ private:
     int points = 0;
     int lowest = 0;
     int deepest = -1;
+    QList<QSizeF> sizes;
+    QSizeF largest; // of all sizes a node can take here
     std::vector<double> x;
     std::vector<double> y;
     // For groups only, from node pointCount() on.

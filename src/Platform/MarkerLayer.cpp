@@ -10,7 +10,9 @@
 #include <QPixmapCache>
 #include <QThreadPool>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 const QColor bubbleFill(0xff, 0xff, 0xff);
@@ -107,7 +109,7 @@ void MarkerLayer::clear()
     labelTexts.clear();
     labelPictures.clear();
     lastShown.clear();
-    reachX = reachUp = reachDown = 0;
+    reachX = reachY = 0;
 }
 
 const MarkerLayer::Marker& MarkerLayer::at(int index) const
@@ -164,15 +166,16 @@ void MarkerLayer::reach(const Marker& marker)
 {
     const QSizeF icon = marker.icon.deviceIndependentSize();
     const double target = touchTarget / 2.0;
-    double down = std::max(icon.height() / 2, target);
+    double vertical = std::max(icon.height() / 2, target);
     double across = std::max(icon.width() / 2, target);
+    // A label stands under its icon or over it.
     if (!marker.label.isEmpty()) {
-        down = std::max(down, icon.height() / 2 + QFontMetricsF(labelFont).height() + padding);
+        vertical
+            = std::max(vertical, icon.height() / 2 + QFontMetricsF(labelFont).height() + padding);
         across = std::max(across, labelWidth / 2.0 + padding);
     }
     reachX = std::max(reachX, across);
-    reachUp = std::max(reachUp, std::max(icon.height() / 2, target));
-    reachDown = std::max(reachDown, down);
+    reachY = std::max(reachY, vertical);
 }
 
 namespace {
@@ -183,7 +186,7 @@ struct KeptGroups
     QList<double> latitudes;
     QList<double> longitudes;
     QList<QPointF> others;
-    QSizeF overlap;
+    QList<QSizeF> sizes;
     std::shared_ptr<const MarkerGroups> groups;
 };
 
@@ -219,24 +222,23 @@ const MarkerGroups& MarkerLayer::groups() const
     others.reserve(ownGrouped.size());
     for (const int ownIndex : std::as_const(ownGrouped))
         others.append(ownUnit.at(ownIndex));
-    // Icons meet when their centres are closer than an icon across and down.
-    const QSizeF overlap(std::max(1.0, groupedIcon.width()), std::max(1.0, groupedIcon.height()));
+    const QList<QSizeF> sizes = nodeSizes();
     KeptGroups& kept = keptGroups();
     // Lists unchanged since the last run compare equal at once: they share their data.
-    if (kept.groups && kept.overlap == overlap && kept.latitudes == run.latitudes
+    if (kept.groups && kept.sizes == sizes && kept.latitudes == run.latitudes
         && kept.longitudes == run.longitudes && kept.others == others) {
         groupCache = kept.groups;
         return *groupCache;
     }
     if (run.size + others.size() >= manyMarkers && owner) {
-        startGrouping(std::move(others), overlap);
+        startGrouping(std::move(others), sizes);
         return none;
     }
     groupCache
         = std::make_shared<const MarkerGroups>(unitPoints(run.latitudes, run.longitudes, others),
-            overlap, TileMap::minZoom, TileMap::maxZoom);
+            sizes, TileMap::minZoom, TileMap::maxZoom);
     if (run.size > 0)
-        kept = {run.latitudes, run.longitudes, others, overlap, groupCache};
+        kept = {run.latitudes, run.longitudes, others, sizes, groupCache};
     return *groupCache;
 }
 
@@ -248,16 +250,16 @@ bool MarkerLayer::grouping() const
                 && keptGroups().longitudes == run.longitudes));
 }
 
-void MarkerLayer::startGrouping(QList<QPointF> others, QSizeF overlap) const
+void MarkerLayer::startGrouping(QList<QPointF> others, QList<QSizeF> sizes) const
 {
     auto started = std::make_shared<Job>();
     started->receiver = owner;
     job = started;
     QThreadPool::globalInstance()->start([layer = this, started, latitudes = run.latitudes,
                                              longitudes = run.longitudes,
-                                             others = std::move(others), overlap] {
+                                             others = std::move(others), sizes] {
         auto built = std::make_shared<const MarkerGroups>(
-            unitPoints(latitudes, longitudes, others), overlap, TileMap::minZoom, TileMap::maxZoom);
+            unitPoints(latitudes, longitudes, others), sizes, TileMap::minZoom, TileMap::maxZoom);
         const QMutexLocker locker(&started->mutex);
         if (!started->receiver)
             return;
@@ -265,30 +267,30 @@ void MarkerLayer::startGrouping(QList<QPointF> others, QSizeF overlap) const
         // goes with its owner.
         QMetaObject::invokeMethod(
             started->receiver,
-            [layer, started, built = std::move(built), others, overlap]() mutable {
-                layer->adopt(started, std::move(built), std::move(others), overlap);
+            [layer, started, built = std::move(built), others, sizes]() mutable {
+                layer->adopt(started, std::move(built), std::move(others), sizes);
             },
             Qt::QueuedConnection);
     });
 }
 
 void MarkerLayer::adopt(const std::shared_ptr<Job>& done, std::shared_ptr<const MarkerGroups> built,
-    QList<QPointF> others, QSizeF overlap) const
+    QList<QPointF> others, QList<QSizeF> sizes) const
 {
     // Markers changed meanwhile: another build is due, or none.
     if (job != done)
         return;
     job.reset();
     groupCache = std::move(built);
-    keptGroups() = {run.latitudes, run.longitudes, std::move(others), overlap, groupCache};
+    keptGroups() = {run.latitudes, run.longitudes, std::move(others), std::move(sizes), groupCache};
     labels.clear();
     grouped();
 }
 
 QList<MarkerLayer::Item> MarkerLayer::itemsNear(const MapViewport& view) const
 {
-    const QRectF area(view.topLeft.x() - reachX, view.topLeft.y() - reachDown,
-        view.size.width() + 2 * reachX, view.size.height() + reachDown + reachUp);
+    const QRectF area(view.topLeft.x() - reachX, view.topLeft.y() - reachY,
+        view.size.width() + 2 * reachX, view.size.height() + 2 * reachY);
     QList<Item> items;
     const MarkerGroups& grouped = groups();
     grouped.visit(view.zoom, area, [&](int node, const QPointF& world) {
@@ -349,24 +351,62 @@ const QStaticText& MarkerLayer::labelText(int index) const
     return *found;
 }
 
-QRectF MarkerLayer::labelRect(int index, const QPointF& position) const
+std::array<QRectF, 2> MarkerLayer::labelPlaces(int index, const QPointF& position) const
 {
     const QSizeF text = labelText(index).size();
     const QRectF icon = iconRect(at(index), position);
     const double width = text.width() + padding;
-    return {position.x() - width / 2, icon.bottom() + 1, width, QFontMetricsF(labelFont).height()};
+    const double height = QFontMetricsF(labelFont).height();
+    return {QRectF(position.x() - width / 2, icon.bottom() + 1, width, height),
+        QRectF(position.x() - width / 2, icon.top() - 1 - height, width, height)};
+}
+
+bool MarkerLayer::coversLabel(int zoom, const QRectF& rect, const Item& own) const
+{
+    if (own.node >= 0 && groupCache->meetsIcon(zoom, rect, own.node))
+        return true;
+    const double world = TileMath::worldSize(zoom);
+    for (const int index : std::as_const(onTop)) {
+        if (index == own.marker)
+            continue;
+        const QPointF point = unitOf(index) * world;
+        for (const double shift : {-world, 0.0, world}) {
+            if (iconRect(at(index), point + QPointF(shift, 0)).intersects(rect))
+                return true;
+        }
+    }
+    return false;
 }
 
 int MarkerLayer::groupSide(int count) const
 {
-    auto found = groupSides.constFind(count);
+    return sideOfDigits(int(QString::number(count).size()));
+}
+
+int MarkerLayer::sideOfDigits(int digits) const
+{
+    auto found = groupSides.constFind(digits);
     if (found == groupSides.cend()) {
-        const double text = QFontMetricsF(countFont).horizontalAdvance(QString::number(count));
-        found = groupSides.insert(count,
-            int(std::ceil(
-                std::max({groupedIcon.width(), groupedIcon.height(), text + padding * 1.5}))));
+        // As wide for every count of as many digits, so that the groups know their sizes.
+        const QFontMetricsF metrics(countFont);
+        double digit = 0;
+        for (char c = '0'; c <= '9'; ++c)
+            digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+        found = groupSides.insert(digits,
+            int(std::ceil(std::max(
+                {groupedIcon.width(), groupedIcon.height(), digit * digits + padding * 1.5}))));
     }
     return *found;
+}
+
+QList<QSizeF> MarkerLayer::nodeSizes() const
+{
+    // A pixel more than drawn, as pictures land on whole pixels: those that merely touch stay
+    // apart once rounded.
+    QList<QSizeF> sizes {groupedIcon + QSizeF(1, 1)};
+    for (int digits = 1; digits <= std::numeric_limits<int>::digits10 + 1; ++digits)
+        sizes.append(QSizeF(sideOfDigits(digits) + 1, sideOfDigits(digits) + 1));
+    return sizes;
 }
 
 const QPixmap& MarkerLayer::groupPicture(int count, qreal ratio) const
@@ -458,25 +498,33 @@ void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
             const QPixmap& picture = groupPicture(count, ratio);
             const QSizeF size = picture.deviceIndependentSize();
             // On whole pixels a picture is copied, not filtered.
-            painter.drawPixmap(
-                (item.position - QPointF(size.width() / 2, size.height() / 2)).toPoint(), picture);
-            lastShown.append({item.position, -1, count, {}});
+            const QPoint corner
+                = (item.position - QPointF(size.width() / 2, size.height() / 2)).toPoint();
+            painter.drawPixmap(corner, picture);
+            lastShown.append({item.position, -1, count, QRectF(corner, size), {}});
             continue;
         }
         const Marker& marker = at(item.marker);
-        painter.drawPixmap(iconRect(marker, item.position).topLeft().toPoint(), marker.icon);
-        Shown shown {item.position, item.marker, 1, {}};
+        const QPoint corner = iconRect(marker, item.position).topLeft().toPoint();
+        painter.drawPixmap(corner, marker.icon);
+        Shown shown {
+            item.position, item.marker, 1, QRectF(corner, marker.icon.deviceIndependentSize()), {}};
         if (!marker.label.isEmpty()) {
-            const QRectF box = labelRect(item.marker, item.position);
-            // Placed where the world's own copy of the marker stands, so that panning keeps it.
-            const QPointF canonical = unitOf(item.marker) * world;
-            // A pixel more all round, as the picture lands on whole pixels.
-            const QRectF placed = box.adjusted(-1, -1, 1, 1).translated(canonical - item.position);
-            if (labels.place(view.zoom, item.marker, placed)) {
+            const std::array<QRectF, 2> boxes = labelPlaces(item.marker, item.position);
+            // Placed where the world's own copy of the marker stands, so that panning keeps it,
+            // and half a pixel more all round, as the picture lands on whole pixels.
+            const QPointF shift = unitOf(item.marker) * world - item.position;
+            const QMarginsF rounding(0.5, 0.5, 0.5, 0.5);
+            const std::array<QRectF, 2> places {
+                (boxes[0] + rounding).translated(shift), (boxes[1] + rounding).translated(shift)};
+            const int taken = labels.place(view.zoom, item.marker, places,
+                [this, zoom = view.zoom, &item](
+                    const QRectF& rect) { return coversLabel(zoom, rect, item); });
+            if (taken >= 0) {
                 const QPixmap& picture = labelPicture(item.marker, ratio);
-                const QPoint corner = box.topLeft().toPoint();
-                painter.drawPixmap(corner, picture);
-                shown.label = QRectF(corner, picture.deviceIndependentSize());
+                const QPoint at = boxes[std::size_t(taken)].topLeft().toPoint();
+                painter.drawPixmap(at, picture);
+                shown.label = QRectF(at, picture.deviceIndependentSize());
             }
         }
         lastShown.append(shown);

@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QStaticText>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -110,9 +111,9 @@ private:
         QMutex mutex;
         QObject* receiver = nullptr;
     };
-    void startGrouping(QList<QPointF> others, QSizeF overlap) const;
+    void startGrouping(QList<QPointF> others, QList<QSizeF> sizes) const;
     void adopt(const std::shared_ptr<Job>& done, std::shared_ptr<const MarkerGroups> built,
-        QList<QPointF> others, QSizeF overlap) const;
+        QList<QPointF> others, QList<QSizeF> sizes) const;
     void dropJob() const;
     // The markers and groups near the view, in drawing order.
     QList<Item> itemsNear(const MapViewport& view) const;
@@ -120,11 +121,17 @@ private:
     QRectF iconRect(const Marker& marker, const QPointF& position) const;
     QRectF targetRect(const QRectF& icon, const QPointF& position) const;
     const QStaticText& labelText(int index) const;
-    QRectF labelRect(int index, const QPointF& position) const;
+    // Where a label may stand: under its icon, or else over it.
+    std::array<QRectF, 2> labelPlaces(int index, const QPointF& position) const;
+    // Whether rect (world pixels of zoom) meets an icon other than own's.
+    bool coversLabel(int zoom, const QRectF& rect, const Item& own) const;
     // A label's box and text, drawn once at labelPictureRatio.
     const QPixmap& labelPicture(int index, qreal ratio) const;
     QPixmap sharedLabelPicture(int index, qreal ratio) const;
     int groupSide(int count) const;
+    int sideOfDigits(int digits) const;
+    // How large the groups are drawn, by their count's digits (see MarkerGroups).
+    QList<QSizeF> nodeSizes() const;
     // One picture per count, drawn at the painter's pixel ratio.
     const QPixmap& groupPicture(int count, qreal ratio) const;
     QPixmap sharedGroupPicture(int count, qreal ratio) const;
@@ -149,15 +156,14 @@ private:
     mutable QHash<int, QStaticText> labelTexts;
     mutable QHash<int, QPixmap> labelPictures;
     mutable qreal labelPictureRatio = 0;
-    // By count: a group's side, and its picture at groupPictureRatio.
+    // A group's side by its count's digits, and its picture by count at groupPictureRatio.
     mutable QHash<int, int> groupSides;
     mutable QHash<int, QPixmap> groupPictures;
     mutable qreal groupPictureRatio = 0;
     mutable QList<Shown> lastShown;
     // How far a marker's drawing reaches from its position, for the bounds test.
     double reachX = 0;
-    double reachUp = 0;
-    double reachDown = 0;
+    double reachY = 0;
     QFont labelFont;
     QFont titleFont;
     QFont countFont;

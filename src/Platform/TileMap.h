@@ -31,7 +31,7 @@ public:
         double latitude = 0;
         double longitude = 0;
         QPixmap icon; // drawn centred on the position
-        QString label; // optional, drawn under the icon
+        QString label; // optional, drawn under the icon (over it where that is taken)
         QString rolloverText; // shown while the pointer hovers the marker
         QString infoTitle; // info window, opened on tap when there is info content,
         QString infoContent; //   with a close button
@@ -45,6 +45,7 @@ public:
         QPointF position; // in widget pixels
         int marker = -1; // its index, or -1 for a group
         int count = 1;
+        QRectF icon; // where its icon or group picture was drawn
         QRectF label; // where its label was drawn; empty when it has none or it was left out
     };
 
