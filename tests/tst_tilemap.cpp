@@ -10,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -262,6 +263,7 @@ private Q_SLOTS:
     void equalPositionsAreListedByTheirGroup_data();
     void equalPositionsAreListedByTheirGroup();
     void paintedLabelsNeverOverlap();
+    void aPanDrawsWhatAFreshMapDraws();
     void markerOnTopStaysAboveGroups();
     void manyMarkersAreGroupedOffTheScreensThread();
 
@@ -1056,6 +1058,41 @@ void TestTileMap::paintedLabelsNeverOverlap()
             again.append(item.label);
     }
     QCOMPARE(again.size(), labels.size());
+}
+
+void TestTileMap::aPanDrawsWhatAFreshMapDraws()
+{
+    // Groups, markers, labels and the note along the bottom, moved with the kept pixels by
+    // whole-pixel pans, then drawn afresh.
+    const std::unique_ptr<TileMap> panned = shownMap();
+    QList<TileMap::Marker> markers;
+    QRandomGenerator random(17);
+    for (int i = 0; i < 300; ++i) {
+        const QPointF pixel(
+            random.bounded(-400, mapWidth + 400), random.bounded(-300, mapHeight + 300));
+        TileMap::Marker marker = markerAt(positionAt(*panned, pixel), markerColour, i);
+        marker.label = QStringLiteral("Hospital %1").arg(i);
+        markers.append(marker);
+    }
+    panned->setMarkers(markers);
+    panned->grab();
+    const QPointF middle(mapWidth / 2.0, mapHeight / 2.0);
+    for (const QPointF& step : {QPointF(100, 0), QPointF(-250, -90), QPointF(0, 37)}) {
+        const QPointF target = positionAt(*panned, middle + step);
+        panned->setCenter(target.x(), target.y());
+        panned->grab();
+    }
+    const QImage got = panned->grab().toImage();
+    // Drawn afresh: the labels stay as placed for the level, as they came into view.
+    panned->setTileUrlTemplate({});
+    const QImage want = panned->grab().toImage();
+    QCOMPARE(got.size(), want.size());
+    int differing = 0;
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x)
+            differing += got.pixel(x, y) != want.pixel(x, y) ? 1 : 0;
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestTileMap::markerOnTopStaysAboveGroups()

@@ -486,7 +486,7 @@ QPixmap MarkerLayer::sharedLabelPicture(int index, qreal ratio) const
     return picture;
 }
 
-void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
+void MarkerLayer::paint(QPainter& painter, const MapViewport& view, const QRegion& exposed) const
 {
     lastShown.clear();
     const qreal ratio = painter.device()->devicePixelRatioF();
@@ -500,13 +500,16 @@ void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
             // On whole pixels a picture is copied, not filtered.
             const QPoint corner
                 = (item.position - QPointF(size.width() / 2, size.height() / 2)).toPoint();
-            painter.drawPixmap(corner, picture);
+            if (exposed.intersects(QRect(corner, size.toSize() + QSize(1, 1))))
+                painter.drawPixmap(corner, picture);
             lastShown.append({item.position, -1, count, QRectF(corner, size), {}});
             continue;
         }
         const Marker& marker = at(item.marker);
         const QPoint corner = iconRect(marker, item.position).topLeft().toPoint();
-        painter.drawPixmap(corner, marker.icon);
+        if (exposed.intersects(
+                QRect(corner, marker.icon.deviceIndependentSize().toSize() + QSize(1, 1))))
+            painter.drawPixmap(corner, marker.icon);
         Shown shown {
             item.position, item.marker, 1, QRectF(corner, marker.icon.deviceIndependentSize()), {}};
         if (!marker.label.isEmpty()) {
@@ -523,7 +526,9 @@ void MarkerLayer::paint(QPainter& painter, const MapViewport& view) const
             if (taken >= 0) {
                 const QPixmap& picture = labelPicture(item.marker, ratio);
                 const QPoint at = boxes[std::size_t(taken)].topLeft().toPoint();
-                painter.drawPixmap(at, picture);
+                if (exposed.intersects(
+                        QRect(at, picture.deviceIndependentSize().toSize() + QSize(1, 1))))
+                    painter.drawPixmap(at, picture);
                 shown.label = QRectF(at, picture.deviceIndependentSize());
             }
         }

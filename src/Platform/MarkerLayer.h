@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSizeF>
 #include <QStaticText>
 #include <array>
@@ -63,7 +64,8 @@ public:
     bool grouping() const;
 
     // Paints the view's markers and groups, the markers on top last; remembers what it drew.
-    void paint(QPainter& painter, const MapViewport& view) const;
+    // Only what meets exposed is drawn; the rest is remembered as drawn all the same.
+    void paint(QPainter& painter, const MapViewport& view, const QRegion& exposed) const;
     const QList<Shown>& shown() const { return lastShown; }
     // The topmost marker or group whose icon (or touch target) holds point.
     Hit hitAt(const MapViewport& view, const QPointF& point) const;

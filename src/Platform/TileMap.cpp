@@ -235,9 +235,10 @@ void TileMap::changeView(QPointF unitCentre, int newLevel)
         return;
     centre = unitCentre;
     level = newLevel;
-    // Several changes in one pass of the event loop ask for one set of tiles.
+    // Several changes in one pass of the event loop ask for one set of tiles. The kept frame
+    // follows at the next paint: a pan moves its pixels.
     requestTimer.start(0);
-    redraw();
+    update();
     Q_EMIT viewChanged();
 }
 
@@ -546,12 +547,13 @@ void TileMap::redraw()
 void TileMap::paintEvent(QPaintEvent*)
 {
     const qreal ratio = devicePixelRatioF();
-    if (frameStale || frame.size() != size() * ratio || frame.devicePixelRatio() != ratio)
+    const MapViewport view = viewport();
+    if (frameStale || frame.size() != size() * ratio || frame.devicePixelRatio() != ratio
+        || view.zoom != framed.zoom || view.topLeft != framed.topLeft)
         paintFrame();
     QPainter painter(this);
     painter.drawPixmap(0, 0, frame);
     painter.setRenderHint(QPainter::Antialiasing);
-    const MapViewport view = viewport();
     if (rollover >= 0 && rollover != info)
         markers->paintRollover(painter, view, rollover);
     if (info >= 0)
@@ -561,13 +563,29 @@ void TileMap::paintEvent(QPaintEvent*)
 void TileMap::paintFrame()
 {
     const qreal ratio = devicePixelRatioF();
+    const MapViewport view = viewport();
+    QRegion exposed(rect());
     if (frame.size() != size() * ratio || frame.devicePixelRatio() != ratio) {
         frame = QPixmap(size() * ratio);
         frame.setDevicePixelRatio(ratio);
+    } else if (!frameStale && view.zoom == framed.zoom) {
+        // A pan by whole pixels moves the kept pixels and draws only what came into view, and
+        // the notes along the bottom where they were and are.
+        const QPointF moved = framed.topLeft - view.topLeft;
+        const QPoint shift = moved.toPoint();
+        if (std::abs(moved.x() - shift.x()) < 1e-6 && std::abs(moved.y() - shift.y()) < 1e-6
+            && std::abs(shift.x()) < width() && std::abs(shift.y()) < height()) {
+            frame.scroll(qRound(shift.x() * ratio), qRound(shift.y() * ratio), frame.rect());
+            const QRect notes(0, height() - notesHeight(), width(), notesHeight());
+            exposed = QRegion(rect()) - QRegion(rect().translated(shift));
+            exposed += notes;
+            exposed += notes.translated(shift);
+        }
     }
     frameStale = false;
+    framed = view;
     QPainter painter(&frame);
-    const MapViewport view = viewport();
+    painter.setClipRegion(exposed);
     painter.fillRect(rect(), groundColour);
     paintGrid(painter, view);
     bool drawn = false;
@@ -591,7 +609,7 @@ void TileMap::paintFrame()
         }
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    markers->paint(painter, view);
+    markers->paint(painter, view, exposed);
     paintNotes(painter, drawn, missing);
 }
 
@@ -606,10 +624,21 @@ void TileMap::paintGrid(QPainter& painter, const MapViewport& view) const
         painter.drawLine(QLineF(0, y, width(), y));
 }
 
-void TileMap::paintNotes(QPainter& painter, bool tilesDrawn, bool tilesMissing) const
+QFont TileMap::notesFont() const
 {
     QFont font = this->font();
     font.setPixelSize(Density::px(11));
+    return font;
+}
+
+int TileMap::notesHeight() const
+{
+    return QFontMetrics(notesFont()).height() + Density::px(4) + 1;
+}
+
+void TileMap::paintNotes(QPainter& painter, bool tilesDrawn, bool tilesMissing) const
+{
+    const QFont font = notesFont();
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int margin = Density::px(4);

@@ -140,6 +140,9 @@ private:
     void paintFrame();
     void paintGrid(QPainter& painter, const MapViewport& view) const;
     void paintNotes(QPainter& painter, bool tilesDrawn, bool tilesMissing) const;
+    QFont notesFont() const;
+    // How high the notes along the bottom reach.
+    int notesHeight() const;
 
     std::unique_ptr<MarkerLayer> markers;
     TileFetcher* fetcher;
@@ -148,6 +151,7 @@ private:
     // that those windows and the controls over the map do not redraw it.
     QPixmap frame;
     bool frameStale = true;
+    MapViewport framed; // the view the frame shows
     QTimer requestTimer;
     QVariantAnimation* slide;
     QPointF centre; // on the unit square of TileMath
