@@ -585,7 +585,10 @@ void TileMap::paintFrame()
     frameStale = false;
     framed = view;
     QPainter painter(&frame);
-    painter.setClipRegion(exposed);
+    // Any clip, even one holding the whole frame, sends each picture down Qt's slower clipped
+    // blend.
+    if (exposed != QRegion(rect()))
+        painter.setClipRegion(exposed);
     painter.fillRect(rect(), groundColour);
     paintGrid(painter, view);
     bool drawn = false;
