@@ -5,6 +5,7 @@
 // fetched, so both sides draw the offline ground under the markers.
 
 #include "BenchSupport.h"
+#include "TestSupport.h"
 
 #include "Platform/NameBox.h"
 #include "Platform/TileMap.h"
@@ -59,26 +60,6 @@ const QList<HospitalEntry>& shippedEntries()
     return entries;
 }
 
-// What the proximity pass publishes when all of these hospitals lie in range.
-void publish(const QList<HospitalEntry>& inRange)
-{
-    ListView::gpsStatus = true;
-    ListView::listArray = inRange;
-    ListView::lat_array.clear();
-    ListView::long_array.clear();
-    ListView::names.clear();
-    ListView::strIds.clear();
-    for (const HospitalEntry& entry : inRange) {
-        ListView::lat_array.append(entry.latitude);
-        ListView::long_array.append(entry.longitude);
-        ListView::names.append(entry.name);
-        ListView::strIds.append(entry.id);
-    }
-    ListView::arrcollTemp = ListView::names;
-    ListView::arrcoll.setStringList(ListView::names);
-    ListView::storeNames.setStringList(ListView::names);
-}
-
 const QList<HospitalEntry>& sideEntries(bool all)
 {
     return all ? directoryEntries() : shippedEntries();
@@ -108,7 +89,7 @@ struct MapTab
 
 void openTab(benchmark::State& state, bool all)
 {
-    publish(sideEntries(all));
+    publishInRange(sideEntries(all));
     MapTab tab;
     for (auto _ : state) {
         state.PauseTiming();
@@ -125,7 +106,7 @@ void openTab(benchmark::State& state, bool all)
 
 void pan(benchmark::State& state, bool all)
 {
-    publish(sideEntries(all));
+    publishInRange(sideEntries(all));
     MapTab tab;
     TileMap* map = tab.view()->mymap;
     const double world = TileMath::worldSize(map->zoom());
@@ -148,7 +129,7 @@ void pan(benchmark::State& state, bool all)
 
 void zoomStep(benchmark::State& state, bool all)
 {
-    publish(sideEntries(all));
+    publishInRange(sideEntries(all));
     MapTab tab;
     MapView* view = tab.view();
     bool in = true;
@@ -190,14 +171,14 @@ void typeIn(benchmark::State& state, NameBox* box)
 
 void mapKeystroke(benchmark::State& state)
 {
-    publish(directoryEntries());
+    publishInRange(directoryEntries());
     MapTab tab;
     typeIn(state, tab.view()->ac1);
 }
 
 void searchKeystroke(benchmark::State& state)
 {
-    publish(directoryEntries());
+    publishInRange(directoryEntries());
     ViewNavigator nav;
     nav.resize(windowWidth, windowHeight);
     nav.setFirstView([] { return new SearchView; });
@@ -224,7 +205,7 @@ qint64 residentBytes()
 // What the open map screen holds: resident memory with it built and painted, less without.
 void openMemory(benchmark::State& state, bool all)
 {
-    publish(sideEntries(all));
+    publishInRange(sideEntries(all));
     MapTab tab;
     double taken = 0;
     for (auto _ : state) {

@@ -18,26 +18,6 @@
 #include <memory>
 
 namespace {
-// What the proximity pass publishes for these hospitals.
-void publish(const QList<HospitalEntry>& inRange)
-{
-    ListView::gpsStatus = true;
-    ListView::listArray = inRange;
-    ListView::lat_array.clear();
-    ListView::long_array.clear();
-    ListView::names.clear();
-    ListView::strIds.clear();
-    for (const HospitalEntry& entry : inRange) {
-        ListView::lat_array.append(entry.latitude);
-        ListView::long_array.append(entry.longitude);
-        ListView::names.append(entry.name);
-        ListView::strIds.append(entry.id);
-    }
-    ListView::arrcollTemp = ListView::names;
-    ListView::arrcoll.setStringList(ListView::names);
-    ListView::storeNames.setStringList(ListView::names);
-}
-
 QList<HospitalEntry> storedHospitals()
 {
     return DataBase().selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
@@ -76,7 +56,7 @@ private Q_SLOTS:
 
     void noHospitalInRangeLeavesTheCurrentLocationAlone()
     {
-        publish({});
+        publishInRange({});
         MapView* view = showMap();
         QCOMPARE(view->title(), QStringLiteral("Locate Hospital"));
         QCOMPARE(view->mymap->markerCount(), 1);
@@ -97,7 +77,7 @@ private Q_SLOTS:
     {
         const QList<HospitalEntry> hospitals = storedHospitals();
         QCOMPARE(hospitals.size(), 5);
-        publish(hospitals);
+        publishInRange(hospitals);
         // The sensor's position never moves the current-location marker.
         ListView::curLat = 48.85;
         ListView::curLon = 2.35;
@@ -120,7 +100,7 @@ private Q_SLOTS:
     void aMarkerTapOpensItsHospitalAndBackRecentres()
     {
         const QList<HospitalEntry> hospitals = storedHospitals();
-        publish(hospitals);
+        publishInRange(hospitals);
         MapView* view = showMap();
         const HospitalEntry& chosen = hospitals.at(2);
         // Bring the marker to the middle, close up, and tap it there.
@@ -143,7 +123,7 @@ private Q_SLOTS:
 
     void aMarkerKeyThatNamesNoHospitalOpensNothing()
     {
-        publish(storedHospitals());
+        publishInRange(storedHospitals());
         MapView* view = showMap();
         view->markclick(QStringLiteral("99"));
         view->markclick(QVariant());
@@ -152,7 +132,7 @@ private Q_SLOTS:
 
     void aMarkerTapTheDatabaseRefusesIsReported()
     {
-        publish(storedHospitals());
+        publishInRange(storedHospitals());
         MapView* view = showMap();
         rawRows(data->dbPath(), QStringLiteral("DROP TABLE storeList"));
         view->markclick(QString::number(ListView::strIds.first()));
@@ -179,7 +159,7 @@ private Q_SLOTS:
         QFETCH(bool, acceptFirst);
         QFETCH(bool, moves);
         const QList<HospitalEntry> hospitals = storedHospitals();
-        publish(hospitals);
+        publishInRange(hospitals);
         MapView* view = showMap();
         const auto target = std::find_if(hospitals.cbegin(), hospitals.cend(),
             [](const HospitalEntry& h) { return h.name == QStringLiteral("Sunmeadow Clinic"); });
@@ -209,7 +189,7 @@ private Q_SLOTS:
         twin.latitude = 13.2;
         twin.longitude = 77.9;
         hospitals.insert(2, twin);
-        publish(hospitals);
+        publishInRange(hospitals);
         MapView* view = showMap();
         view->ac1->setText(twin.name);
         tapSearch(view);
@@ -219,10 +199,10 @@ private Q_SLOTS:
 
     void searchReadsTheListsAsTheyStandNow()
     {
-        publish({});
+        publishInRange({});
         MapView* view = showMap();
         const QList<HospitalEntry> hospitals = storedHospitals();
-        publish(hospitals);
+        publishInRange(hospitals);
         view->ac1->setText(hospitals.at(3).name);
         tapSearch(view);
         QTRY_VERIFY(
@@ -233,7 +213,7 @@ private Q_SLOTS:
 
     void zoomImagesStepTheMapAndStopAtTheEnds()
     {
-        publish(storedHospitals());
+        publishInRange(storedHospitals());
         MapView* view = showMap();
         QTest::mouseClick(view->bb, Qt::LeftButton);
         QTRY_COMPARE(view->mymap->zoom(), 11);
@@ -249,7 +229,7 @@ private Q_SLOTS:
 
     void mutedLocationShowsTheAlertAndNoMarkers()
     {
-        publish(storedHospitals());
+        publishInRange(storedHospitals());
         ListView::gpsStatus = false;
         MapView* view = showMap();
         QCOMPARE(
@@ -259,7 +239,7 @@ private Q_SLOTS:
 
     void theNameBoxOffersTheNamesInRange()
     {
-        publish(storedHospitals());
+        publishInRange(storedHospitals());
         MapView* view = showMap();
         QCOMPARE(view->ac1->dataList(), &ListView::arrcoll);
         view->ac1->setFocus();
@@ -274,7 +254,7 @@ private Q_SLOTS:
     void theFiveShippedHospitalsStandApartEachWithItsLabel()
     {
         const QList<HospitalEntry> hospitals = storedHospitals();
-        publish(hospitals);
+        publishInRange(hospitals);
         // A window that holds all five at level 10.
         nav->resize(2400, 1600);
         MapView* view = showMap();
@@ -304,7 +284,7 @@ private Q_SLOTS:
 
     void myLocationBringsTheMapBackAtItsLevel()
     {
-        publish(storedHospitals());
+        publishInRange(storedHospitals());
         MapView* view = showMap();
         QVERIFY(view->myLocation->isVisible());
         QVERIFY(view->myLocation->width() >= Density::px(48));
@@ -332,7 +312,7 @@ private Q_SLOTS:
             hospitals[i].latitude = hospitals.at(2).latitude;
             hospitals[i].longitude = hospitals.at(2).longitude;
         }
-        publish(hospitals);
+        publishInRange(hospitals);
         MapView* view = showMap();
         view->mymap->setZoom(TileMap::maxZoom);
         view->mymap->setCenter(hospitals.at(2).latitude, hospitals.at(2).longitude);
@@ -357,7 +337,7 @@ private Q_SLOTS:
     void aRebuildShowsTheListsAsTheyStandThen()
     {
         QList<HospitalEntry> hospitals = storedHospitals();
-        publish(hospitals);
+        publishInRange(hospitals);
         nav->resize(2400, 1600);
         MapView* view = showMap();
         view->mymap->grab();
@@ -367,7 +347,7 @@ private Q_SLOTS:
             hospitals[i].latitude = hospitals.at(2).latitude;
             hospitals[i].longitude = hospitals.at(2).longitude;
         }
-        publish(hospitals);
+        publishInRange(hospitals);
         QCOMPARE(view->mymap->shownMarkers().size(), 6);
         nav->setActive(false);
         nav->setActive(true);
@@ -384,7 +364,7 @@ private Q_SLOTS:
 
     void onANarrowScreenTheNameBoxGetsItsOwnRow()
     {
-        publish(storedHospitals());
+        publishInRange(storedHospitals());
         MapView* view = showMap();
         QCOMPARE(view->ac1->parentWidget()->objectName(), QStringLiteral("viewTitleBar"));
         nav->resize(320, 560);

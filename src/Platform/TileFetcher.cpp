@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <algorithm>
 #include <memory>
 
@@ -69,7 +70,7 @@ QDateTime expiryOf(QNetworkReply* reply, const QByteArray& cacheControl)
         QDateTime date = QLocale::c().toDateTime(
             expires.chopped(expires.endsWith(QLatin1String(" GMT")) ? 4 : 0),
             QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
-        date.setTimeSpec(Qt::UTC);
+        date.setTimeZone(QTimeZone::utc());
         // A date that cannot be read is one already passed.
         return date.isValid() ? date : now;
     }

@@ -152,3 +152,22 @@ DetailView* openDetail(Vantel& shell, int row)
     QTest::mouseClick(widget->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
     return qobject_cast<DetailView*>(shell.navigator(Vantel::listTab)->activeView());
 }
+
+void publishInRange(const QList<HospitalEntry>& inRange)
+{
+    ListView::gpsStatus = true;
+    ListView::listArray = inRange;
+    ListView::lat_array.clear();
+    ListView::long_array.clear();
+    ListView::names.clear();
+    ListView::strIds.clear();
+    for (const HospitalEntry& entry : inRange) {
+        ListView::lat_array.append(entry.latitude);
+        ListView::long_array.append(entry.longitude);
+        ListView::names.append(entry.name);
+        ListView::strIds.append(entry.id);
+    }
+    ListView::arrcollTemp = ListView::names;
+    ListView::arrcoll.setStringList(ListView::names);
+    ListView::storeNames.setStringList(ListView::names);
+}

@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 class DetailView;
+struct HospitalEntry;
 class QWidget;
 class RowWidget;
 class Vantel;
@@ -26,6 +27,10 @@ private:
 
 // Clears every class-wide field of the app and closes the shared connection.
 void resetClassWideState();
+
+// Publishes the position and name lists that the proximity pass gives when exactly these
+// hospitals lie in range, with location allowed.
+void publishInRange(const QList<HospitalEntry>& inRange);
 
 // Path of a file in tests/fixtures.
 QString fixture(const QString& name);
