@@ -221,9 +221,11 @@ void openMemory(benchmark::State& state, bool all)
     state.counters[peakMemoryCounter] = taken;
 }
 
+// Short repetitions, many of them: each side's are interleaved with the other's finely enough that
+// a shared machine's slow spells fall on both.
 void timed(benchmark::internal::Benchmark* b)
 {
-    b->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
+    b->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(0.1)->Repetitions(15);
 }
 } // namespace
 

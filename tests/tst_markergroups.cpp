@@ -110,6 +110,8 @@ private Q_SLOTS:
     void everyLevelHoldsEveryPointOnce();
     void denseViewCountsAddUpToItsMarkers();
     void groupsSplitOneLevelDeeperUntilApart();
+    void nodesKeepAFingersRoomApart_data();
+    void nodesKeepAFingersRoomApart();
     void equalPositionsNeverSplit();
     void viewsAcrossTheDateLineFindBothSides();
     void labelsThatWouldMeetAreLeftOut();
@@ -206,6 +208,37 @@ void TestMarkerGroups::groupsSplitOneLevelDeeperUntilApart()
     QCOMPARE(int(groups.nodesAt(maxZoom).size()), 2);
     // Higher up the same group stands on.
     QCOMPARE(groups.nodesAt(5), atTen);
+}
+
+void TestMarkerGroups::nodesKeepAFingersRoomApart_data()
+{
+    QTest::addColumn<double>("apart");
+    QTest::addColumn<double>("room");
+    QTest::addColumn<int>("shown");
+    // 24 px icons: apart by more than their width, they stand alone unless their 48 px rooms
+    // meet.
+    QTest::newRow("no room asked, icons apart") << 30.0 << 0.0 << 2;
+    QTest::newRow("rooms meet") << 30.0 << 48.0 << 1;
+    QTest::newRow("rooms just apart") << 48.0 << 48.0 << 2;
+}
+
+void TestMarkerGroups::nodesKeepAFingersRoomApart()
+{
+    QFETCH(double, apart);
+    QFETCH(double, room);
+    QFETCH(int, shown);
+    const QPointF first = TileMath::toUnit(bangalore.x(), bangalore.y());
+    const double world = TileMath::worldSize(10);
+    const QPointF second = first + QPointF(apart, 0) / world;
+    const MarkerGroups groups({first, second}, {QSizeF(24, 24)}, minZoom, maxZoom, room);
+    QCOMPARE(int(groups.nodesAt(10).size()), shown);
+    // What meets an icon is its drawing, not its room.
+    const QPointF at = first * world;
+    const int node = groups.nodesAt(10).front();
+    const QPointF standing = groups.unit(node) * world;
+    QVERIFY(!groups.meetsIcon(
+        10, QRectF(standing + QPointF(-12, 13), QSizeF(24, 10)), shown == 1 ? -1 : node));
+    QVERIFY(groups.meetsIcon(10, QRectF(at + QPointF(-12, 11), QSizeF(24, 10)), -1));
 }
 
 void TestMarkerGroups::equalPositionsNeverSplit()

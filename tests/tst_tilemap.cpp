@@ -900,6 +900,7 @@ void TestTileMap::tapBetweenTwoMarkersOpensTheNearer_data()
     QTest::addColumn<int>("tapX");
     QTest::addColumn<QString>("opened");
     // Icons 24 px across, 40 px apart: between them both touch targets (48 px) hold the tap.
+    // Hospitals that close are grouped; a marker kept on top, as the current location is, is not.
     QTest::newRow("nearer the left one") << 418 << QStringLiteral("left");
     QTest::newRow("nearer the right one") << 422 << QStringLiteral("right");
 }
@@ -909,7 +910,9 @@ void TestTileMap::tapBetweenTwoMarkersOpensTheNearer()
     QFETCH(int, tapX);
     QFETCH(QString, opened);
     const std::unique_ptr<TileMap> map = shownMap();
-    map->setMarkers({markerAt(somewhere, markerColour, QStringLiteral("left")),
+    TileMap::Marker onTop = markerAt(somewhere, markerColour, QStringLiteral("left"));
+    onTop.onTop = true;
+    map->setMarkers({onTop,
         markerAt(positionAt(*map, QPointF(440, 300)), otherMarkerColour, QStringLiteral("right"))});
     const QImage picture = map->grab().toImage();
     QVERIFY(near(picture.pixel(400, 300), markerColour));
@@ -939,11 +942,12 @@ void TestTileMap::markerJustOffTheLeftEdgeIsDrawnAndTapped()
 void TestTileMap::overlappingMarkersShowAsOneGroup()
 {
     const std::unique_ptr<TileMap> map = shownMap();
-    // Icons 24 px across: 10 px apart they meet, 60 px apart they stand alone.
+    // Icons 24 px across: 10 px apart they meet, 75 px apart they stand alone (a group keeps
+    // 60 px of room, more than a finger's width).
     map->setMarkers({markerAt(somewhere, markerColour, 1),
         markerAt(positionAt(*map, QPointF(410, 300)), markerColour, 2),
         markerAt(positionAt(*map, QPointF(405, 308)), markerColour, 3),
-        markerAt(positionAt(*map, QPointF(460, 300)), otherMarkerColour, 4)});
+        markerAt(positionAt(*map, QPointF(480, 300)), otherMarkerColour, 4)});
     const QImage picture = map->grab().toImage();
     const QList<TileMap::Shown>& shown = map->shownMarkers();
     QCOMPARE(shown.size(), 2);
@@ -954,14 +958,15 @@ void TestTileMap::overlappingMarkersShowAsOneGroup()
     // The group stands at its markers' centre, drawn in the group's own colour with its count.
     QVERIFY(QLineF(shown.at(1).position, QPointF(405, 302.67)).length() < 0.5);
     QVERIFY(!near(picture.pixel(405, 290), markerColour));
-    QVERIFY(near(picture.pixel(460, 300), otherMarkerColour));
+    QVERIFY(near(picture.pixel(480, 300), otherMarkerColour));
     QVERIFY(darkPixels(picture, QRect(395, 292, 20, 20)) > 20);
 }
 
 void TestTileMap::groupTapZoomsInToWhereItSplits()
 {
     const std::unique_ptr<TileMap> map = shownMap();
-    // 5 px apart at level 10 are 40 px apart at level 13, where 24 px icons no longer meet.
+    // 5 px apart at level 10 are 80 px apart at level 14, where their 60 px rooms no longer
+    // meet (at level 13, 40 px apart, they still do).
     const QPointF other = positionAt(*map, QPointF(405, 300));
     map->setMarkers({markerAt(somewhere, markerColour, 1), markerAt(other, markerColour, 2)});
     map->grab();
@@ -971,7 +976,7 @@ void TestTileMap::groupTapZoomsInToWhereItSplits()
     QSignalSpy listed(map.get(), &TileMap::groupTapped);
     QTest::mouseClick(
         map.get(), Qt::LeftButton, {}, map->shownMarkers().first().position.toPoint());
-    QCOMPARE(map->zoom(), 13);
+    QCOMPARE(map->zoom(), 14);
     QCOMPARE(taps.count(), 0);
     QCOMPARE(listed.count(), 0);
     // Centred between the two, which now stand apart.
@@ -1015,13 +1020,13 @@ void TestTileMap::equalPositionsAreListedByTheirGroup()
 void TestTileMap::paintedLabelsNeverOverlap()
 {
     const std::unique_ptr<TileMap> map = shownMap();
-    // Thirty labelled markers 26 px apart in a row: their icons stand apart, many of their
-    // labels would meet, under the icons and over them.
+    // Thirty labelled markers, 70 px apart in three rows 70 px apart: they stand apart, many of
+    // their labels, cut at 160 px, would meet, under the icons and over them.
     QList<TileMap::Marker> markers;
     for (int i = 0; i < 30; ++i) {
-        TileMap::Marker marker
-            = markerAt(positionAt(*map, QPointF(40 + 26 * i, 300)), markerColour, i);
-        marker.label = QStringLiteral("Hospital number %1").arg(i);
+        TileMap::Marker marker = markerAt(
+            positionAt(*map, QPointF(40 + 70 * (i % 10), 230 + 70 * (i / 10))), markerColour, i);
+        marker.label = QStringLiteral("Hospital number %1 of the city").arg(i);
         markers.append(marker);
     }
     map->setMarkers(markers);

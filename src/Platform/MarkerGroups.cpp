@@ -55,17 +55,18 @@ int digitsOf(int count)
 }
 } // namespace
 
-MarkerGroups::MarkerGroups(
-    const QList<QPointF>& unitPoints, const QList<QSizeF>& nodeSizes, int minZoom, int maxZoom)
+MarkerGroups::MarkerGroups(const QList<QPointF>& unitPoints, const QList<QSizeF>& nodeSizes,
+    int minZoom, int maxZoom, double nodeRoom)
     : points(int(unitPoints.size()))
     , lowest(minZoom)
     , deepest(maxZoom)
     , sizes(nodeSizes.isEmpty() ? QList<QSizeF> {QSizeF(1, 1)} : nodeSizes)
+    , room(nodeRoom)
 {
     const qsizetype used = std::min<qsizetype>(sizes.size(), points > 1 ? digitsOf(points) + 1 : 1);
     for (qsizetype i = 0; i < used; ++i)
         largest = largest.expandedTo(sizes.at(i));
-    largest = largest.expandedTo(QSizeF(1, 1));
+    largest = largest.expandedTo(QSizeF(std::max(room, 1.0), std::max(room, 1.0)));
     x.reserve(unitPoints.size());
     y.reserve(unitPoints.size());
     for (const QPointF& point : unitPoints) {
@@ -75,7 +76,7 @@ MarkerGroups::MarkerGroups(
     levels.resize(std::size_t(maxZoom - minZoom + 1));
     if (points == 0)
         return;
-    // Cells as large as the largest drawing: nodes that meet lie in neighbouring cells.
+    // Cells as large as the largest room: nodes that meet lie in neighbouring cells.
     Level start;
     start.cellWidth = largest.width();
     start.cellHeight = largest.height();
@@ -97,7 +98,7 @@ MarkerGroups::MarkerGroups(
             shown = groupPass(zoom, again, merged);
         }
         Level& level = levels[std::size_t(zoom - lowest)];
-        // Cells twice as wide as this level's drawings: those of the level above, which groups
+        // Cells twice as wide as this level's rooms: those of the level above, which groups
         // next.
         level.cellWidth = largest.width() * 2;
         level.cellHeight = largest.height() * 2;
@@ -121,8 +122,8 @@ QRectF MarkerGroups::iconRect(int node, const QPointF& position) const
 
 bool MarkerGroups::meet(int a, int b, double world) const
 {
-    const QSizeF first = size(a);
-    const QSizeF second = size(b);
+    const QSizeF first = roomOf(a);
+    const QSizeF second = roomOf(b);
     return std::abs(x[a] - x[b]) * world < (first.width() + second.width()) / 2
         && std::abs(y[a] - y[b]) * world < (first.height() + second.height()) / 2;
 }

@@ -22,9 +22,10 @@ public:
     MarkerGroups() = default;
     // points: on the unit square of TileMath. sizes: how large a node is drawn, in pixels:
     // sizes[0] for a point, sizes[d] for a group whose count has d digits (the last for any
-    // longer). Two nodes group where their drawings would meet.
-    MarkerGroups(
-        const QList<QPointF>& points, const QList<QSizeF>& sizes, int minZoom, int maxZoom);
+    // longer). Two nodes group where their rooms would meet: a node's room is its drawing, grown
+    // to at least room x room pixels (a finger's width keeps what is shown apart under it).
+    MarkerGroups(const QList<QPointF>& points, const QList<QSizeF>& sizes, int minZoom, int maxZoom,
+        double room = 0);
 
     int pointCount() const { return points; }
 
@@ -32,6 +33,8 @@ public:
     int count(int node) const { return isGroup(node) ? counts[node - points] : 1; }
     QPointF unit(int node) const { return {x[node], y[node]}; }
     QSizeF size(int node) const;
+    // What node keeps clear of others.
+    QSizeF roomOf(int node) const { return size(node).expandedTo(QSizeF(room, room)); }
     // Where node is drawn, standing at position.
     QRectF iconRect(int node, const QPointF& position) const;
     // The level at which a group falls apart into its parts; beyond maxZoom when it never does.
@@ -70,7 +73,8 @@ private:
     int lowest = 0;
     int deepest = -1;
     QList<QSizeF> sizes;
-    QSizeF largest; // of all sizes a node can take here
+    double room = 0;
+    QSizeF largest; // of all rooms a node can take here
     std::vector<double> x;
     std::vector<double> y;
     // For groups only, from node pointCount() on.

@@ -22,6 +22,13 @@ const QColor labelBackground(0xff, 0xff, 0xff, 0xd8);
 const QColor groupFill(0x0b, 0x66, 0x70);
 const QColor groupEdge(0xff, 0xff, 0xff);
 
+// The nearest pixel, halves rounded up on both sides of zero: a picture keeps its place against
+// the map's pixels wherever a pan leaves it (QPointF::toPoint rounds -0.5 and 0.5 apart).
+QPoint onPixel(const QPointF& point)
+{
+    return {int(std::floor(point.x() + 0.5)), int(std::floor(point.y() + 0.5))};
+}
+
 void paintFrame(QPainter& painter, const QRectF& frame, double radius)
 {
     painter.setPen(QPen(bubbleEdge, 1));
@@ -40,6 +47,7 @@ MarkerLayer::MarkerLayer(QObject* owner, std::function<void()> grouped)
     , bubbleWidth(Density::px(260))
     , padding(Density::px(8))
     , touchTarget(Density::px(48))
+    , groupRoom(Density::px(60))
 {
     labelFont.setPixelSize(Density::px(13));
     titleFont.setBold(true);
@@ -236,7 +244,7 @@ const MarkerGroups& MarkerLayer::groups() const
     }
     groupCache
         = std::make_shared<const MarkerGroups>(unitPoints(run.latitudes, run.longitudes, others),
-            sizes, TileMap::minZoom, TileMap::maxZoom);
+            sizes, TileMap::minZoom, TileMap::maxZoom, groupRoom);
     if (run.size > 0)
         kept = {run.latitudes, run.longitudes, others, sizes, groupCache};
     return *groupCache;
@@ -257,9 +265,9 @@ void MarkerLayer::startGrouping(QList<QPointF> others, QList<QSizeF> sizes) cons
     job = started;
     QThreadPool::globalInstance()->start([layer = this, started, latitudes = run.latitudes,
                                              longitudes = run.longitudes,
-                                             others = std::move(others), sizes] {
-        auto built = std::make_shared<const MarkerGroups>(
-            unitPoints(latitudes, longitudes, others), sizes, TileMap::minZoom, TileMap::maxZoom);
+                                             others = std::move(others), sizes, room = groupRoom] {
+        auto built = std::make_shared<const MarkerGroups>(unitPoints(latitudes, longitudes, others),
+            sizes, TileMap::minZoom, TileMap::maxZoom, room);
         const QMutexLocker locker(&started->mutex);
         if (!started->receiver)
             return;
@@ -499,14 +507,14 @@ void MarkerLayer::paint(QPainter& painter, const MapViewport& view, const QRegio
             const QSizeF size = picture.deviceIndependentSize();
             // On whole pixels a picture is copied, not filtered.
             const QPoint corner
-                = (item.position - QPointF(size.width() / 2, size.height() / 2)).toPoint();
+                = onPixel(item.position - QPointF(size.width() / 2, size.height() / 2));
             if (exposed.intersects(QRect(corner, size.toSize() + QSize(1, 1))))
                 painter.drawPixmap(corner, picture);
             lastShown.append({item.position, -1, count, QRectF(corner, size), {}});
             continue;
         }
         const Marker& marker = at(item.marker);
-        const QPoint corner = iconRect(marker, item.position).topLeft().toPoint();
+        const QPoint corner = onPixel(iconRect(marker, item.position).topLeft());
         if (exposed.intersects(
                 QRect(corner, marker.icon.deviceIndependentSize().toSize() + QSize(1, 1))))
             painter.drawPixmap(corner, marker.icon);
@@ -525,7 +533,7 @@ void MarkerLayer::paint(QPainter& painter, const MapViewport& view, const QRegio
                     const QRectF& rect) { return coversLabel(zoom, rect, item); });
             if (taken >= 0) {
                 const QPixmap& picture = labelPicture(item.marker, ratio);
-                const QPoint at = boxes[std::size_t(taken)].topLeft().toPoint();
+                const QPoint at = onPixel(boxes[std::size_t(taken)].topLeft());
                 if (exposed.intersects(
                         QRect(at, picture.deviceIndependentSize().toSize() + QSize(1, 1))))
                     painter.drawPixmap(at, picture);

@@ -173,4 +173,5 @@ private:
     int bubbleWidth;
     int padding;
     int touchTarget;
+    int groupRoom;
 };
