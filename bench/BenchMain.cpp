@@ -6,7 +6,7 @@
 #include "BenchSupport.h"
 #include "SummaryReporter.h"
 
-#include "Platform/Theme.h"
+#include "Platform/Shell/Theme.h"
 #include "Services/DataBase.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 
 #include "BenchSupport.h"
 
-#include "Platform/Density.h"
-#include "Platform/RowList.h"
+#include "Platform/List/RowList.h"
+#include "Platform/Shell/Density.h"
 #include "Views/ListItem.h"
 
 #include <QCoreApplication>

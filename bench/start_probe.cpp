@@ -5,10 +5,10 @@
 //
 //   start_probe [the options of vantel]
 
-#include "Platform/Density.h"
-#include "Platform/LocationSensor.h"
-#include "Platform/RowList.h"
-#include "Platform/Theme.h"
+#include "Platform/List/RowList.h"
+#include "Platform/Location/LocationSensor.h"
+#include "Platform/Shell/Density.h"
+#include "Platform/Shell/Theme.h"
 #include "Services/DataBase.h"
 #include "Services/Settings.h"
 #include "Vantel.h"

@@ -1,4 +1,4 @@
-#include "Platform/DesktopIdentity.h"
+#include "Platform/System/DesktopIdentity.h"
 
 #include <QApplication>
 #include <QDir>

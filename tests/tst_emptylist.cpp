@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "Platform/PlatformId.h"
-#include "Platform/RowList.h"
-#include "Platform/ScriptedLocationSensor.h"
-#include "Platform/ViewNavigator.h"
+#include "Platform/List/RowList.h"
+#include "Platform/Location/ScriptedLocationSensor.h"
+#include "Platform/Shell/ViewNavigator.h"
+#include "Platform/System/PlatformId.h"
 #include "Vantel.h"
 #include "Views/ListView.h"
 

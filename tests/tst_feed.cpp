@@ -4,8 +4,8 @@
 
 #include "BuildSettings.h"
 #include "Models/OffersList.h"
-#include "Platform/LocalHttpServer.h"
-#include "Platform/NetworkAccess.h"
+#include "Platform/System/LocalHttpServer.h"
+#include "Platform/System/NetworkAccess.h"
 #include "Services/AppIdentity.h"
 #include "Services/FeedSettings.h"
 #include "Services/httpService.h"

@@ -1,5 +1,5 @@
 #include "BuildSettings.h"
-#include "Platform/LinkOpener.h"
+#include "Platform/System/LinkOpener.h"
 #include "Services/DataBase.h"
 #include "Services/Links.h"
 #include "TestSupport.h"

@@ -2,10 +2,10 @@
 #include "LinkCapture.h"
 #include "TestSupport.h"
 
-#include "Platform/Density.h"
-#include "Platform/PictureCache.h"
-#include "Platform/RowPart.h"
-#include "Platform/TapIcon.h"
+#include "Platform/Controls/PictureCache.h"
+#include "Platform/Controls/TapIcon.h"
+#include "Platform/List/RowPart.h"
+#include "Platform/Shell/Density.h"
 #include "Services/DataBase.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
@@ -508,9 +508,8 @@ private Q_SLOTS:
         const QStringList shownAddress = row.storeAddress->shownText().split(QLatin1Char('\n'));
         QVERIFY(shownAddress.size() <= ListItem::detailLines);
         // Lines break at blanks or after hyphens: whole means every other character is there.
-        const auto letters = [](QString text) {
-            return text.remove(QRegularExpression(QStringLiteral("\\s")));
-        };
+        const auto letters
+            = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
         QCOMPARE(letters(shownAddress.join(QString())), letters(entry.address));
         if (whole)
             QCOMPARE(letters(shownName.join(QString())), letters(name));

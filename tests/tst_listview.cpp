@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "Platform/BusyIndicator.h"
-#include "Platform/RowList.h"
-#include "Platform/TextFileLoader.h"
+#include "Platform/Controls/BusyIndicator.h"
+#include "Platform/List/RowList.h"
+#include "Platform/System/TextFileLoader.h"
 #include "Services/DataBase.h"
 #include "Vantel.h"
 #include "Views/ListItem.h"

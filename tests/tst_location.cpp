@@ -1,7 +1,7 @@
-#include "Platform/LocationSensor.h"
-#include "Platform/NmeaLocationSensor.h"
-#include "Platform/ScriptedLocationSensor.h"
-#include "Platform/SystemLocationSensor.h"
+#include "Platform/Location/LocationSensor.h"
+#include "Platform/Location/NmeaLocationSensor.h"
+#include "Platform/Location/ScriptedLocationSensor.h"
+#include "Platform/Location/SystemLocationSensor.h"
 #include "Services/DistanceCalculator.h"
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "Platform/LabelPlacer.h"
-#include "Platform/MarkerGroups.h"
-#include "Platform/TileMath.h"
+#include "Platform/Map/LabelPlacer.h"
+#include "Platform/Map/MarkerGroups.h"
+#include "Platform/Map/TileMath.h"
 
 #include <QFile>
 #include <QRandomGenerator>

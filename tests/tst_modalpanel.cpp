@@ -1,6 +1,6 @@
-#include "Platform/Density.h"
-#include "Platform/ModalPanel.h"
-#include "Platform/Theme.h"
+#include "Platform/Shell/Density.h"
+#include "Platform/Shell/ModalPanel.h"
+#include "Platform/Shell/Theme.h"
 
 #include <QApplication>
 #include <QLabel>

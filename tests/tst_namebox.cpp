@@ -1,6 +1,6 @@
-#include "Platform/BackKeys.h"
-#include "Platform/Density.h"
-#include "Platform/NameBox.h"
+#include "Platform/Controls/NameBox.h"
+#include "Platform/Shell/BackKeys.h"
+#include "Platform/Shell/Density.h"
 
 #include <QLineEdit>
 #include <QListView>

@@ -1,5 +1,5 @@
-#include "Platform/View.h"
-#include "Platform/ViewNavigator.h"
+#include "Platform/Shell/View.h"
+#include "Platform/Shell/ViewNavigator.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "Platform/BusyIndicator.h"
-#include "Platform/RowList.h"
-#include "Platform/ScriptedLocationSensor.h"
+#include "Platform/Controls/BusyIndicator.h"
+#include "Platform/List/RowList.h"
+#include "Platform/Location/ScriptedLocationSensor.h"
 #include "Services/DistanceCalculator.h"
 #include "Vantel.h"
 #include "Views/ListView.h"

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "Platform/RowList.h"
-#include "Platform/ScriptedLocationSensor.h"
+#include "Platform/List/RowList.h"
+#include "Platform/Location/ScriptedLocationSensor.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
 

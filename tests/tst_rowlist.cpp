@@ -1,5 +1,5 @@
-#include "Platform/RowList.h"
-#include "Platform/TapIcon.h"
+#include "Platform/Controls/TapIcon.h"
+#include "Platform/List/RowList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

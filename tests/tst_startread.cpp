@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "Platform/RowList.h"
+#include "Platform/List/RowList.h"
 #include "Services/DataBase.h"
 #include "Services/DistanceCalculator.h"
 #include "Vantel.h"

@@ -1,4 +1,4 @@
-#include "Platform/TextFileLoader.h"
+#include "Platform/System/TextFileLoader.h"
 
 #include <QFile>
 #include <QSignalSpy>

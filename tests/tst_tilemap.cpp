@@ -1,6 +1,6 @@
-#include "Platform/NetworkAccess.h"
-#include "Platform/TileMap.h"
-#include "Platform/TileMath.h"
+#include "Platform/Map/TileMap.h"
+#include "Platform/Map/TileMath.h"
+#include "Platform/System/NetworkAccess.h"
 #include "RefusedPort.h"
 
 #include <QDirIterator>

@@ -1,9 +1,9 @@
-#include "Platform/AlertPopup.h"
-#include "Platform/BusyIndicator.h"
-#include "Platform/Density.h"
-#include "Platform/PlatformId.h"
-#include "Platform/TapIcon.h"
-#include "Platform/View.h"
+#include "Platform/Controls/BusyIndicator.h"
+#include "Platform/Controls/TapIcon.h"
+#include "Platform/Shell/AlertPopup.h"
+#include "Platform/Shell/Density.h"
+#include "Platform/Shell/View.h"
+#include "Platform/System/PlatformId.h"
 
 #include <QGuiApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "Services/Settings.h"
 
-#include "Platform/LocationSensor.h"
+#include "Platform/Location/LocationSensor.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>

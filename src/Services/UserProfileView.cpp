@@ -1,9 +1,9 @@
 #include "Services/UserProfileView.h"
 
-#include "Platform/Density.h"
-#include "Platform/ModalPanel.h"
-#include "Platform/TapIcon.h"
-#include "Platform/WrapRow.h"
+#include "Platform/Controls/TapIcon.h"
+#include "Platform/Controls/WrapRow.h"
+#include "Platform/Shell/Density.h"
+#include "Platform/Shell/ModalPanel.h"
 #include "Services/ProfileChecker.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "BuildSettings.h"
 #include "Models/OffersList.h"
-#include "Platform/NetworkAccess.h"
+#include "Platform/System/NetworkAccess.h"
 #include "Services/FeedAnswer.h"
 #include "Services/FeedSettings.h"
 

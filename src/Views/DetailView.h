@@ -2,7 +2,7 @@
 
 #include "Models/HospitalEntry.h"
 #include "Models/OffersList.h"
-#include "Platform/View.h"
+#include "Platform/Shell/View.h"
 #include "Services/DataBase.h"
 
 #include <QList>

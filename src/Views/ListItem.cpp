@@ -1,10 +1,10 @@
 #include "Views/ListItem.h"
 
-#include "Platform/Density.h"
-#include "Platform/LinkOpener.h"
-#include "Platform/PictureCache.h"
-#include "Platform/RowPart.h"
-#include "Platform/TapIcon.h"
+#include "Platform/Controls/PictureCache.h"
+#include "Platform/Controls/TapIcon.h"
+#include "Platform/List/RowPart.h"
+#include "Platform/Shell/Density.h"
+#include "Platform/System/LinkOpener.h"
 #include "Services/Links.h"
 #include "Views/ListView.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Models/HospitalEntry.h"
-#include "Platform/Density.h"
-#include "Platform/RowWidget.h"
+#include "Platform/List/RowWidget.h"
+#include "Platform/Shell/Density.h"
 #include "Services/DataBase.h"
 
 #include <memory>

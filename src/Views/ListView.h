@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/HospitalEntry.h"
-#include "Platform/View.h"
+#include "Platform/Shell/View.h"
 #include "Services/DataBase.h"
 #include "Services/DistanceCalculator.h"
 #include "Services/XmlLoaderParser.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/TileMap.h"
-#include "Platform/View.h"
+#include "Platform/Map/TileMap.h"
+#include "Platform/Shell/View.h"
 #include "Services/DataBase.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "Views/OfferCard.h"
 
-#include "Platform/Density.h"
+#include "Platform/Shell/Density.h"
 
 #include <QListView>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/View.h"
+#include "Platform/Shell/View.h"
 
 // A titled, empty screen to push where a test needs a screen and not its content.
 class PlaceholderView : public View
