@@ -6,6 +6,7 @@
 #include "TestSupport.h"
 
 #include "Services/DataBase.h"
+#include "Services/DirectoryRead.h"
 #include "Services/DirectoryReader.h"
 
 #include <QSqlDatabase>
@@ -99,7 +100,7 @@ QList<HospitalEntry> orderedBySqlite()
 {
     DataBase db;
     db.createDatabase();
-    return db.selectTable(DirectoryReader::wholeDirectoryByName);
+    return db.selectTable(DirectoryRead::wholeDirectoryByName);
 }
 } // namespace
 
@@ -124,7 +125,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         DirectoryReader reader;
-        reader.start(data->dbPath(), DirectoryReader::wholeDirectoryByName);
+        reader.start(data->dbPath(), DirectoryRead::wholeDirectoryByName);
         const std::optional<QList<HospitalEntry>> read = reader.take();
         QVERIFY(read);
         const QList<HospitalEntry> expected = orderedBySqlite();
@@ -147,7 +148,7 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         DirectoryReader first;
-        first.start(data->dbPath(), DirectoryReader::wholeDirectoryByName);
+        first.start(data->dbPath(), DirectoryRead::wholeDirectoryByName);
         QVERIFY(first.take());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
@@ -159,7 +160,7 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(holderName);
         DirectoryReader second;
-        second.start(data->dbPath(), DirectoryReader::wholeDirectoryByName);
+        second.start(data->dbPath(), DirectoryRead::wholeDirectoryByName);
         const std::optional<QList<HospitalEntry>> read = second.take();
         QVERIFY(read);
         QCOMPARE(*read, orderedBySqlite());

@@ -7,19 +7,14 @@
 #include <memory>
 #include <optional>
 
-// Reads hospitals from storeDB.db on a worker thread, over a read-only connection of its own,
-// so that the list screen's start delay is not dead time. Nothing of DataBase's shared
+// Reads hospitals from storeDB.db on a worker thread (DirectoryRead), so that the list screen's
+// start delay is not dead time. Nothing of DataBase's shared
 // connection is used, and the file is never written. A read that failed gives nothing, and the
 // caller reads on the shared connection instead, with its own error handling. A reader
 // destroyed while reading does not wait: the read ends on its own and its entries are dropped.
 class DirectoryReader
 {
 public:
-    // The list screen's read. It runs as stretches of rowids read on several threads at once
-    // and sorted here as SQLite would sort them, which takes a third of the time.
-    static inline const QString wholeDirectoryByName
-        = QStringLiteral("SELECT * from storeList ORDER BY name");
-
     // Runs statement (a query of storeList) on the file at path.
     void start(const QString& path, const QString& statement);
     bool isRunning() const;

@@ -10,6 +10,7 @@
 #include "Platform/Shell/ViewNavigator.h"
 #include "Platform/System/QuitOnSignal.h"
 #include "Platform/System/TextFileLoader.h"
+#include "Services/DirectoryRead.h"
 #include "Services/DirectoryReader.h"
 #include "Services/XmlLoaderParser.h"
 #include "Vantel.h"
@@ -108,7 +109,7 @@ void ListView::init()
     // A later start reads the directory while the start delay runs; loadList takes the result.
     if (QFileInfo(dbObj.filePath()).isFile()) {
         readAhead = std::make_unique<DirectoryReader>();
-        readAhead->start(dbObj.filePath(), DirectoryReader::wholeDirectoryByName);
+        readAhead->start(dbObj.filePath(), DirectoryRead::wholeDirectoryByName);
     }
 }
 
@@ -208,7 +209,7 @@ QString ListView::directoryMessage(XmlLoaderParser::DirectoryError::Cause cause)
 void ListView::readDirectory(std::optional<QList<HospitalEntry>> readAlready)
 {
     array = readAlready ? std::move(*readAlready)
-                        : dbObj.selectTable(DirectoryReader::wholeDirectoryByName);
+                        : dbObj.selectTable(DirectoryRead::wholeDirectoryByName);
     geoLocationProvider();
     if (!keptAs.isEmpty())
         alertView(dataBaseSetAsideMessage.arg(keptAs));
