@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include <QDir>
 #include <QImage>
@@ -9,8 +10,6 @@
 #include <csignal>
 
 namespace {
-constexpr int runTimeoutMs = 20000;
-
 QProcessEnvironment offscreen()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -31,7 +30,7 @@ int runTour(const QString& dataDir, const QString& tourDir, QByteArray* output =
         QStringList {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
             QStringLiteral("none"), QStringLiteral("--tour"), tourDir}
             + options);
-    if (!app.waitForFinished(runTimeoutMs))
+    if (!app.waitForFinished(waitTimeoutMs))
         return -1;
     if (output)
         *output = app.readAllStandardOutput();
@@ -123,7 +122,7 @@ private Q_SLOTS:
         // The moment of the interruption is the point of this test.
         QTest::qWait(killAfterMs);
         ::kill(pid_t(app.processId()), sig);
-        QVERIFY(app.waitForFinished(runTimeoutMs));
+        QVERIFY(app.waitForFinished(waitTimeoutMs));
 
         QCOMPARE(runTour(dataDir, dir.filePath(QStringLiteral("tour"))), 0);
         verifyCompleteDatabase(dataDir);

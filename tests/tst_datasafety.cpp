@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 #include "WriteProtected.h"
 
 #include "Platform/Controls/BusyIndicator.h"
@@ -46,8 +47,6 @@
 
 namespace {
 
-constexpr int startTimeoutMs = 5000;
-constexpr int runTimeoutMs = 30000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QRegularExpression damagedName(QStringLiteral("^storeDB\\.db\\.damaged-\\d{8}-\\d{6}$"));
 
@@ -349,7 +348,7 @@ void TestDataSafety::finishedFileIsKeptWithoutItsMark()
     QCOMPARE(scalar(data->dbPath(), QStringLiteral("PRAGMA user_version")), mark);
 
     ListView view(nullptr, shippedDirectory);
-    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     QCOMPARE(openAlertMessage(view), QString());
     QCOMPARE(rawRows(data->dbPath(), QStringLiteral("SELECT id FROM favList")),
         QList<QVariantList>({{qint64(3)}}));
@@ -375,7 +374,7 @@ void TestDataSafety::fileMadeByAToolIsKept()
     runRaw(db, QStringLiteral("INSERT INTO profile VALUES('*First Name','Ravi')"));
 
     ListView view(nullptr, shippedDirectory);
-    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     QCOMPARE(view.list->count(), 1);
     QCOMPARE(
         rawRows(db, QStringLiteral("SELECT id FROM favList")), QList<QVariantList>({{qint64(8)}}));
@@ -392,7 +391,7 @@ void TestDataSafety::partOfASetUpIsCompletedInPlace()
     runRaw(db, QStringLiteral("INSERT INTO favList(id,name) VALUES(2,'Kept Favourite')"));
 
     ListView view(nullptr, shippedDirectory);
-    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     QCOMPARE(view.list->count(), 5);
     QCOMPARE(rawRows(db, QStringLiteral("SELECT name FROM favList")),
         QList<QVariantList>({{QStringLiteral("Kept Favourite")}}));
@@ -409,7 +408,7 @@ void TestDataSafety::partOfASetUpKeepsItsProfile()
     runRaw(db, QStringLiteral("INSERT INTO profile VALUES('Blood group','O+')"));
 
     ListView view(nullptr, shippedDirectory);
-    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     QCOMPARE(view.list->count(), 5);
     QCOMPARE(rawRows(db, QStringLiteral("SELECT key, value FROM profile")),
         QList<QVariantList>({{QStringLiteral("*First Name"), QStringLiteral("Ravi")},
@@ -422,7 +421,7 @@ void TestDataSafety::emptyFileIsSetUp()
 {
     writeBytes(data->dbPath(), QByteArray());
     ListView view(nullptr, shippedDirectory);
-    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     QCOMPARE(view.list->count(), 5);
     verifyWholeDatabase(data->dbPath());
     QVERIFY(damagedFiles(data->path()).isEmpty());
@@ -455,7 +454,7 @@ void TestDataSafety::damagedFileIsKeptBesideAFreshOne()
                                           "storeDB\\.db\\.damaged-")
                                .arg(QRegularExpression::escape(data->dbPath()))));
     ListView view(nullptr, shippedDirectory);
-    QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), waitTimeoutMs);
 
     const QStringList kept = damagedFiles(data->path());
     QCOMPARE(kept.size(), 1);
@@ -620,7 +619,7 @@ void TestDataSafety::startUpMessages()
             QRegularExpression::escape(QStringLiteral("vantel: %1 (%2: ").arg(message, path)),
             QRegularExpression::escape(underlying))));
     ListView view(nullptr, directoryFile);
-    QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), waitTimeoutMs);
     QCOMPARE(openAlertMessage(view), message);
     QVERIFY(!message.contains(QStringLiteral("reinstall"), Qt::CaseInsensitive));
     QVERIFY(view.busyIndicator->isHidden());
@@ -801,7 +800,7 @@ void TestDataSafety::appRefusesAFolderNamedLikeItsLock()
     QVERIFY(QDir().mkpath(lock));
     QProcess app;
     startApp(app, dataDir, data->path() + QStringLiteral("/tour"));
-    QVERIFY(app.waitForFinished(runTimeoutMs));
+    QVERIFY(app.waitForFinished(waitTimeoutMs));
     QCOMPARE(app.exitCode(), 1);
     const QByteArray errors = app.readAllStandardError();
     QVERIFY2(errors.contains(("a folder stands where its lock file " + lock).toUtf8()),
@@ -842,15 +841,14 @@ void TestDataSafety::signalEndsTheAppDuringItsStart()
     QByteArray errors;
     if (!awaited.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(
-            (errors += app.readAllStandardError()).contains(awaited), startTimeoutMs);
+            (errors += app.readAllStandardError()).contains(awaited), waitTimeoutMs);
     } else {
         // Made after the signals are taken over.
         QTRY_VERIFY_WITH_TIMEOUT(
-            QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("storeDB.db"))),
-            startTimeoutMs);
+            QFileInfo::exists(QDir(dataDir).filePath(QStringLiteral("storeDB.db"))), waitTimeoutMs);
     }
     ::kill(pid_t(app.processId()), signal);
-    QVERIFY2(app.waitForFinished(startTimeoutMs), "the app did not end on the signal");
+    QVERIFY2(app.waitForFinished(waitTimeoutMs), "the app did not end on the signal");
     QCOMPARE(app.exitStatus(), QProcess::NormalExit);
     const QStringList left = listing(dataDir);
     QVERIFY2(left.isEmpty() || left == QStringList {QStringLiteral("storeDB.db")},
@@ -936,8 +934,8 @@ void TestDataSafety::twoStartsAtOnceLeaveOneWholeDatabase()
     QTest::qWait(gapMs);
     startApp(second, dataDir, data->path() + QStringLiteral("/tour2"));
     QVERIFY(second.waitForStarted());
-    QVERIFY(first.waitForFinished(runTimeoutMs));
-    QVERIFY(second.waitForFinished(runTimeoutMs));
+    QVERIFY(first.waitForFinished(waitTimeoutMs));
+    QVERIFY(second.waitForFinished(waitTimeoutMs));
 
     int started = 0;
     for (QProcess* app : {&first, &second}) {
@@ -964,15 +962,15 @@ void TestDataSafety::secondStartLeavesTheFileAlone()
     QProcess running;
     startApp(running, dataDir);
     QVERIFY(running.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(db), runTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(db), waitTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(
-        scalar(db, QStringLiteral("SELECT count(*) FROM storeList")), 5, runTimeoutMs);
+        scalar(db, QStringLiteral("SELECT count(*) FROM storeList")), 5, waitTimeoutMs);
     const QByteArray bytes = readBytes(db);
     const QDateTime modified = QFileInfo(db).lastModified();
 
     QProcess second;
     startApp(second, dataDir, data->path() + QStringLiteral("/tour"));
-    QVERIFY(second.waitForFinished(runTimeoutMs));
+    QVERIFY(second.waitForFinished(waitTimeoutMs));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 1);
     const QByteArray errors = second.readAllStandardError();
@@ -990,7 +988,7 @@ void TestDataSafety::secondStartLeavesTheFileAlone()
     QCOMPARE(running.state(), QProcess::Running);
 
     ::kill(pid_t(running.processId()), SIGTERM);
-    QVERIFY(running.waitForFinished(runTimeoutMs));
+    QVERIFY(running.waitForFinished(waitTimeoutMs));
     verifyWholeDatabase(db);
 }
 
@@ -1024,7 +1022,7 @@ void TestDataSafety::fullDiskAtTheFirstStartLeavesTheDirectoryAsItWas()
         if (!tmpfs)
             limit = std::make_unique<FileSizeLimit>();
         ListView view(nullptr, shippedDirectory);
-        QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), waitTimeoutMs);
         QCOMPARE(openAlertMessage(view), ListView::storageWriteMessage);
         QVERIFY(!Vantel::sts);
         QCOMPARE(listing(dir), before);
@@ -1034,7 +1032,7 @@ void TestDataSafety::fullDiskAtTheFirstStartLeavesTheDirectoryAsItWas()
 
     // With room again, the next start runs the set-up.
     ListView view(nullptr, shippedDirectory);
-    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     verifyWholeDatabase(QDir(dir).filePath(QStringLiteral("storeDB.db")));
 }
 
@@ -1058,7 +1056,7 @@ void TestDataSafety::outsideWritesPassBetweenScreens()
     shell.resize(1280, 800);
     shell.show();
     QVERIFY(QTest::qWaitForWindowExposed(&shell));
-    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     QCOMPARE(outsideWrite(db), QString());
 
     DetailView* detail = openDetail(shell, 0);

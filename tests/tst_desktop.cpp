@@ -1,4 +1,5 @@
 #include "Platform/System/DesktopIdentity.h"
+#include "WaitTimeout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QWidget>
 
 namespace {
-constexpr int runTimeoutMs = 30000;
 constexpr char resourceName[] = "RESOURCE_NAME";
 
 // The environment of a login over SSH: no display of any kind, and no platform chosen.
@@ -55,7 +55,7 @@ private Q_SLOTS:
         app.setProcessEnvironment(withoutDisplay());
         app.start(QStringLiteral(VANTEL_APP),
             QStringList {QStringLiteral("--data-dir"), dataDir} + options);
-        QVERIFY(app.waitForFinished(runTimeoutMs));
+        QVERIFY(app.waitForFinished(waitTimeoutMs));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.exitCode(), status);
         const QString output

@@ -1,6 +1,7 @@
 #include "LinkCapture.h"
 #include "ShownTimes.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Models/OffersList.h"
 #include "Platform/Controls/BusyIndicator.h"
@@ -39,9 +40,6 @@
 #include <memory>
 
 namespace {
-// Room for a slow, loaded machine; on a quiet one these come in well under a second.
-constexpr int startTimeoutMs = 30000;
-constexpr int answerTimeoutMs = 30000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 
 QByteArray feedOf(const QStringList& messages)
@@ -162,10 +160,10 @@ private Q_SLOTS:
         DetailView* first = openDetail(*shell, 0);
         QVERIFY(first->offersList->shownTexts().isEmpty());
         QVERIFY(emptyTextShown(first));
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, answerTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, waitTimeoutMs);
         server->release();
         QTRY_COMPARE_WITH_TIMEOUT(first->offersList->shownTexts(),
-            (QStringList {"Free eye test", "Flu shots"}), answerTimeoutMs);
+            (QStringList {"Free eye test", "Flu shots"}), waitTimeoutMs);
         QVERIFY(!emptyTextShown(first));
         back();
 
@@ -173,10 +171,10 @@ private Q_SLOTS:
         server->setHeld(true);
         DetailView* second = openDetail(*shell, 1);
         QCOMPARE(second->offersList->shownTexts(), (QStringList {"Free eye test", "Flu shots"}));
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 2, answerTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 2, waitTimeoutMs);
         server->release();
         QTRY_COMPARE_WITH_TIMEOUT(
-            second->offersList->shownTexts(), QStringList {"Dental week"}, answerTimeoutMs);
+            second->offersList->shownTexts(), QStringList {"Dental week"}, waitTimeoutMs);
     }
 
     void anEmptyAnswerShowsTheEmptyState()
@@ -185,11 +183,11 @@ private Q_SLOTS:
         server->setAnswer({200, feedOf({"hospital One"})});
         DetailView* detail = openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(
-            detail->offersList->shownTexts(), QStringList {"One"}, answerTimeoutMs);
+            detail->offersList->shownTexts(), QStringList {"One"}, waitTimeoutMs);
         back();
         server->setAnswer({200, feedOf({})});
         detail = openDetail(*shell, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(emptyTextShown(detail), answerTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(emptyTextShown(detail), waitTimeoutMs);
         QVERIFY(detail->offersList->shownTexts().isEmpty());
     }
 
@@ -198,7 +196,7 @@ private Q_SLOTS:
         startListed();
         server->setAnswer({200, feedOf({"hospital One"})});
         openDetail(*shell, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, answerTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, waitTimeoutMs);
         const QByteArray head = server->requests().first();
         QVERIFY2(head.contains("\r\nUser-Agent: " + AppIdentity::userAgent() + "\r\n"),
             head.constData());
@@ -215,7 +213,7 @@ private Q_SLOTS:
         server->setAnswer({200, feedOf({QStringLiteral("hospital ") + markup})});
         DetailView* detail = openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(
-            detail->offersList->shownTexts(), QStringList {markup}, answerTimeoutMs);
+            detail->offersList->shownTexts(), QStringList {markup}, waitTimeoutMs);
 
         auto* cards = detail->offersList->findChild<QListView*>(QStringLiteral("offerCards"));
         QVERIFY(cards);
@@ -320,12 +318,12 @@ private Q_SLOTS:
         QVERIFY(throbber);
         // The local answer changes nothing about the busy time.
         QTRY_COMPARE_WITH_TIMEOUT(
-            detail->offersList->shownTexts(), QStringList {"Early"}, answerTimeoutMs);
+            detail->offersList->shownTexts(), QStringList {"Early"}, waitTimeoutMs);
         if (clock.elapsed() < DetailView::busyMs) {
             QVERIFY(throbber->isVisible());
             QVERIFY(throbber->isSpinning());
         }
-        QTRY_COMPARE_WITH_TIMEOUT(throbberTimes.changes(), QStringLiteral("+-"), answerTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(throbberTimes.changes(), QStringLiteral("+-"), waitTimeoutMs);
         QVERIFY(throbberTimes.at(1) >= DetailView::busyMs);
         QVERIFY(!throbber->isSpinning());
 
@@ -346,13 +344,13 @@ private Q_SLOTS:
         server->setAnswer({200, feedOf({"hospital Late but kept"})});
         server->setHeld(true);
         QPointer<DetailView> detail = openDetail(*shell, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, answerTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, waitTimeoutMs);
         back();
         QTRY_VERIFY(!detail);
         QVERIFY(!DetailView::temp.isPresent());
         server->release();
         QTRY_COMPARE_WITH_TIMEOUT(
-            DetailView::temp.messages(), QStringList {"Late but kept"}, answerTimeoutMs);
+            DetailView::temp.messages(), QStringList {"Late but kept"}, waitTimeoutMs);
 
         detail = openDetail(*shell, 1);
         QCOMPARE(detail->offersList->shownTexts(), QStringList {"Late but kept"});
@@ -370,7 +368,7 @@ private Q_SLOTS:
         server->setAnswer({200, feedOf({"hospital With a token"})});
         detail = openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(
-            detail->offersList->shownTexts(), QStringList {"With a token"}, answerTimeoutMs);
+            detail->offersList->shownTexts(), QStringList {"With a token"}, waitTimeoutMs);
         QCOMPARE(server->requests().size(), 1);
     }
 
@@ -433,7 +431,7 @@ private:
         shell->resize(1280, 800);
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     }
     ListView* listView() const
     {

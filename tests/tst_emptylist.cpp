@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/List/RowList.h"
 #include "Platform/Location/ScriptedLocationSensor.h"
@@ -12,7 +13,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString locationOffLine = QStringLiteral(
     "Location access is off. Turn on location for Vantel in the device's settings; the hospitals "
@@ -42,7 +42,7 @@ private Q_SLOTS:
     {
         start(true, true, shippedDirectory);
         QTRY_COMPARE_WITH_TIMEOUT(openAlertMessage(*shell),
-            QStringLiteral("Please enable the GPS in phone settings."), startTimeoutMs);
+            QStringLiteral("Please enable the GPS in phone settings."), waitTimeoutMs);
         QCOMPARE(emptyLine(), locationOffLine);
 
         // The first position fills the list and the line goes.
@@ -56,7 +56,7 @@ private Q_SLOTS:
         setUpShippedDatabase();
         setProfileValue(QStringLiteral("*Search Radius"), QStringLiteral("5"));
         start(false, false, shippedDirectory);
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(listView()->list->count(), 0);
         QCOMPARE(emptyLine(),
             QStringLiteral("No hospital lies within 5 km. To look further, raise the search radius "
@@ -67,7 +67,7 @@ private Q_SLOTS:
     void emptyDirectorySaysSo()
     {
         start(false, false, fixture(QStringLiteral("empty_directory.xml")));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(listView()->list->count(), 0);
         QCOMPARE(emptyLine(), QStringLiteral("The hospital directory holds no hospitals."));
     }
@@ -75,7 +75,7 @@ private Q_SLOTS:
     void listWithHospitalsHasNoLine()
     {
         start(false, false, shippedDirectory);
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(listView()->list->count(), 5);
         QCOMPARE(emptyLine(), QString());
     }

@@ -1,5 +1,6 @@
 #include "RefusedPort.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 #include "WriteProtected.h"
 
 #include "Platform/Controls/BusyIndicator.h"
@@ -34,8 +35,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
-constexpr int fetchTimeoutMs = 10000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString noPicture = QStringLiteral(":/Assets/hosp_none.png");
 
@@ -160,7 +159,7 @@ private Q_SLOTS:
             QVERIFY(detail);
             QTRY_VERIFY_WITH_TIMEOUT(
                 QCoreApplication::instance()->findChildren<httpService*>().isEmpty(),
-                fetchTimeoutMs);
+                waitTimeoutMs);
             QCOMPARE(openAlertMessage(*shell), QString());
             const auto* empty
                 = detail->offersList->findChild<QLabel*>(QStringLiteral("offersEmpty"));
@@ -193,7 +192,7 @@ private Q_SLOTS:
         tapTab(*shell, Vantel::mapTab);
         auto* map = qobject_cast<MapView*>(shell->navigator(Vantel::mapTab)->activeView());
         QVERIFY(map);
-        QTRY_VERIFY_WITH_TIMEOUT(!map->mymap->tilesPending(), fetchTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!map->mymap->tilesPending(), waitTimeoutMs);
         QVERIFY(!map->mymap->tilesShown());
         QCOMPARE(map->mymap->markerCount(), 6);
         QCOMPARE(openAlertMessage(*shell), QString());
@@ -226,7 +225,7 @@ private Q_SLOTS:
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
         QTRY_COMPARE_WITH_TIMEOUT(
-            openAlertMessage(*shell), ListView::storageWriteMessage, startTimeoutMs);
+            openAlertMessage(*shell), ListView::storageWriteMessage, waitTimeoutMs);
         AlertPopup* alert = AlertPopup::openOver(shell.get());
         const auto* message = alert->findChild<QLabel*>(QStringLiteral("alertMessage"));
         QTRY_VERIFY(message->height() >= message->heightForWidth(message->width()));
@@ -282,7 +281,7 @@ private:
         shell->resize(1280, 800);
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     }
     ListView* listView() const
     {

@@ -1,5 +1,6 @@
 #include "LinkCapture.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
@@ -23,7 +24,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString emptyText = QStringLiteral(
     "You have not added any favorites.To add a favorite hospital, select the star icon from the detail screen of a hospital.");
@@ -321,7 +321,7 @@ private:
         shell->resize(1280, 800);
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     }
     ListView* listView() const
     {

@@ -1,6 +1,7 @@
 #include "ProcessWatch.h"
 #include "RefusedPort.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "BuildSettings.h"
 #include "Models/OffersList.h"
@@ -32,8 +33,6 @@
 #include <unistd.h>
 
 namespace {
-// Room for a slow, loaded machine; on a quiet one these come in well under a second.
-constexpr int answerTimeoutMs = 30000;
 const QByteArray token = "123456789012345|AbCdEfGhIjKlMnOpQrStUvWx_12";
 const QByteArray encodedToken = "123456789012345%7CAbCdEfGhIjKlMnOpQrStUvWx_12";
 
@@ -228,7 +227,7 @@ private Q_SLOTS:
         QPointer<httpService> client
             = new httpService(DetailView::temp, QCoreApplication::instance());
         client->httpReq(closed.url(QStringLiteral("/page/feed")));
-        QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
         QCOMPARE(DetailView::temp.messages(), QStringList {"stays"});
     }
 
@@ -265,7 +264,7 @@ private Q_SLOTS:
         QPointer<httpService> client
             = new httpService(DetailView::temp, QCoreApplication::instance());
         client->httpReq(server->baseUrl() + QStringLiteral("/page/feed"));
-        QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
         // A fetch with a token afterwards is the only one the server ever sees.
         qputenv("VANTEL_FEED_TOKEN", token);
         fetch(feedOf({post(QStringLiteral("hospital later"))}));
@@ -286,7 +285,7 @@ private Q_SLOTS:
         QPointer<httpService> client
             = new httpService(DetailView::temp, QCoreApplication::instance());
         client->httpReq(closed.url(QStringLiteral("/page/feed")));
-        QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
         qInstallMessageHandler(previous);
         captured = nullptr;
         for (const QString& message : std::as_const(messages)) {
@@ -342,7 +341,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(
                 (cards->verticalScrollBar()->setValue(cards->verticalScrollBar()->maximum()),
                     pane.shownTexts().value(pane.shownTexts().size() - 1) == last),
-                answerTimeoutMs);
+                waitTimeoutMs);
             longest = gaps.longestMs();
         }
         const qint64 memory = ProcessWatch::peakMemoryBytes() - memoryBefore;
@@ -378,7 +377,7 @@ private Q_SLOTS:
         QFETCH(bool, announced);
         fetch(feedOf({post(QStringLiteral("hospital kept"))}));
         // Silence alone must not be what ends these.
-        httpService::setSilenceForTests(10 * answerTimeoutMs);
+        httpService::setSilenceForTests(10 * waitTimeoutMs);
 
         // Streamed from the server a piece at a time: no side holds it whole. An announced
         // length is dropped from the head alone: the server sends a first piece and waits.
@@ -402,7 +401,7 @@ private Q_SLOTS:
             QPointer<httpService> client
                 = new httpService(DetailView::temp, QCoreApplication::instance());
             client->httpReq(server->baseUrl() + QStringLiteral("/page/feed"));
-            QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
             longest = gaps.longestMs();
         }
         const qint64 memory = ProcessWatch::peakMemoryBytes() - memoryBefore;
@@ -429,7 +428,7 @@ private Q_SLOTS:
             auto detail = std::make_unique<DetailView>();
             detail->init();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!server->requests().isEmpty(), answerTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!server->requests().isEmpty(), waitTimeoutMs);
         const int during = ProcessWatch::openDescriptors();
         QCOMPARE(QCoreApplication::instance()->findChildren<httpService*>().size(), detailScreens);
         QVERIFY2(during - before < mostDescriptors,
@@ -437,10 +436,10 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(
             QCoreApplication::instance()->findChildren<httpService*>().isEmpty(),
-            silentMs * 4 + answerTimeoutMs);
+            silentMs * 4 + waitTimeoutMs);
         QCOMPARE(DetailView::temp.messages(), QStringList {"kept"});
         QTRY_VERIFY_WITH_TIMEOUT(
-            ProcessWatch::openDescriptors() - before < mostDescriptors, answerTimeoutMs);
+            ProcessWatch::openDescriptors() - before < mostDescriptors, waitTimeoutMs);
     }
 
     void theRequestNamesTheAppGivenUserAgent()
@@ -529,7 +528,7 @@ private:
         QPointer<httpService> client
             = new httpService(DetailView::temp, QCoreApplication::instance());
         client->httpReq(server->baseUrl() + QStringLiteral("/page/feed"));
-        QTRY_VERIFY_WITH_TIMEOUT(!client, answerTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
     }
 
     // What run writes to the process's standard error.

@@ -1,5 +1,6 @@
 #include "ShownTimes.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/BusyIndicator.h"
 #include "Platform/Controls/TapIcon.h"
@@ -28,9 +29,6 @@
 #include <memory>
 
 namespace {
-// Room for a slow, loaded machine; on a quiet one these come in well under a second.
-constexpr int startTimeoutMs = 30000;
-constexpr int answerTimeoutMs = 30000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QByteArray cannedFeed
     = R"({"data":[{"message":"hospital Free eye test"},{"message":"Car park closed"}]})";
@@ -99,9 +97,9 @@ private Q_SLOTS:
         QCOMPARE(shell->selectedIndex(), Vantel::listTab);
 
         // The database appears only after the start delay.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data->dbPath()), startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data->dbPath()), waitTimeoutMs);
         QVERIFY(sinceStart.elapsed() >= 500);
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QVERIFY(!list->busyIndicator->isVisible());
 
         // A fresh connection sees the four tables, the seeded profile and the directory.
@@ -143,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(badgeTimes.at(1) >= DetailView::blinkMs);
         QVERIFY(badgeTimes.at(2) >= 2 * DetailView::blinkMs);
         QTRY_COMPARE_WITH_TIMEOUT(
-            detail->offersList->shownTexts(), QStringList {"Free eye test"}, answerTimeoutMs);
+            detail->offersList->shownTexts(), QStringList {"Free eye test"}, waitTimeoutMs);
 
         // The row in detail mode shows the hospital; its star stores the favourite.
         ListItem* detailRow = nullptr;

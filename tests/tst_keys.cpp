@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/NameBox.h"
 #include "Platform/Controls/TapIcon.h"
@@ -26,7 +27,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 10000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString noMatch = QStringLiteral("No match found");
 
@@ -285,7 +285,7 @@ private:
         shell->show();
         shell->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     }
 
     // count hospitals at the reference point, "Hospital 01" onwards.

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/NameBox.h"
 #include "Platform/Controls/TapIcon.h"
@@ -37,7 +38,6 @@
 // control lies in the window, how large it is, whether it meets another, and whether the texts
 // of the hospital, the alerts and the pop-ups are shown whole.
 namespace {
-constexpr int startTimeoutMs = 30000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 // A search that finds every shipped hospital, and one that finds none.
 const QString foundSearch = QStringLiteral("Hospital");
@@ -233,7 +233,7 @@ private Q_SLOTS:
         shell->resize(size);
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(shell->size(), size);
         verifyScreen(QStringLiteral("list"));
         if (QTest::currentTestFailed())

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/BusyIndicator.h"
 #include "Platform/List/RowList.h"
@@ -15,7 +16,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 } // namespace
 
@@ -35,7 +35,7 @@ private Q_SLOTS:
         ListView view(nullptr, shippedDirectory);
         QVERIFY(!view.busyIndicator->isHidden());
         QVERIFY(!QFile::exists(data->dbPath()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QVERIFY(clock.elapsed() >= 500);
         QCOMPARE(ListItem::detailScrnSts, 1);
         QVERIFY(!view.timer.isActive());
@@ -50,7 +50,7 @@ private Q_SLOTS:
     void firstStartStoresTheDirectoryAndProfile()
     {
         ListView view(nullptr, shippedDirectory);
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         DataBase db;
         QVERIFY(db.dbFileState());
         QCOMPARE(db.selectProfile(QStringLiteral("SELECT * FROM profile")).size(), 6);
@@ -67,7 +67,7 @@ private Q_SLOTS:
     {
         setUpShippedDatabase();
         ListView view(nullptr, fixture(QStringLiteral("list_broken.xml")));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(view.array.size(), 5);
         QCOMPARE(openAlertMessage(view), QString());
     }
@@ -92,7 +92,7 @@ private Q_SLOTS:
                 QRegularExpression(QRegularExpression::escape(
                     QStringLiteral("vantel: %1 (%2: ").arg(message, file))));
             ListView view(nullptr, file);
-            QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), startTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), waitTimeoutMs);
             QCOMPARE(openAlertMessage(view), message);
             QVERIFY(view.busyIndicator->isHidden());
             QVERIFY(!Vantel::sts);
@@ -100,7 +100,7 @@ private Q_SLOTS:
         }
         // The next start with a good file sets everything up from scratch.
         ListView view(nullptr, shippedDirectory);
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         DataBase db;
         QCOMPARE(db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name")).size(), 5);
         QCOMPARE(db.selectProfile(QStringLiteral("SELECT * FROM profile")).size(), 6);
@@ -115,7 +115,7 @@ private Q_SLOTS:
         }
         QVERIFY(!DataBase().dbFileState());
         ListView view(nullptr, shippedDirectory);
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(DataBase().selectTable(QStringLiteral("SELECT * FROM favList")).size(), 0);
         QCOMPARE(view.array.size(), 5);
     }

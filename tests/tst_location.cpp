@@ -4,6 +4,7 @@
 #include "Platform/Location/SystemLocationSensor.h"
 #include "Services/DistanceCalculator.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +204,7 @@ void TestLocation::replayDeliversPositionsNearTheReference()
     sensor->start();
 
     // The track's fixes lie seconds apart: wait for the first two.
-    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(positions.size() >= 2, waitTimeoutMs);
     for (const QList<QVariant>& position : std::as_const(positions)) {
         const double km = DistanceCalculator::distanceKm(DistanceCalculator::referenceLatitude,
             DistanceCalculator::referenceLongitude, position.at(0).toDouble(),

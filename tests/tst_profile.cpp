@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/Location/ScriptedLocationSensor.h"
@@ -23,7 +24,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString profileQuery = QStringLiteral("SELECT key, value FROM profile");
 
@@ -595,7 +595,7 @@ private:
     void startListed()
     {
         start();
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     }
     void openSettings()
     {

@@ -1,6 +1,7 @@
 #include "LinkCapture.h"
 #include "PlaceholderView.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "BuildSettings.h"
 #include "Platform/Controls/TapIcon.h"
@@ -18,7 +19,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 } // namespace
 
@@ -130,7 +130,7 @@ private:
         shell->resize(1280, 800);
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QVERIFY(qIsNaN(ListView::curLat));
     }
     void tap(int row, const char* icon)

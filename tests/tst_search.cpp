@@ -1,5 +1,6 @@
 #include "LinkCapture.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/NameBox.h"
 #include "Platform/Controls/TapIcon.h"
@@ -19,8 +20,6 @@
 #include <memory>
 
 namespace {
-// Room for a slow, loaded machine; on a quiet one these come in well under a second.
-constexpr int startTimeoutMs = 30000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString noMatch = QStringLiteral("No match found");
 } // namespace
@@ -217,7 +216,7 @@ private:
         shell->resize(1280, 800);
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
     }
 
     // Taps the list screen's search button, starting the app first if need be.

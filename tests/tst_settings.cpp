@@ -1,4 +1,5 @@
 #include "Services/Settings.h"
+#include "WaitTimeout.h"
 
 #include <QProcess>
 #include <QTest>
@@ -335,7 +336,7 @@ void TestSettings::programAnswers()
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VANTEL_APP), options);
-    QVERIFY(program.waitForFinished(30000));
+    QVERIFY(program.waitForFinished(waitTimeoutMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), exitCode);
     const QString out = QString::fromUtf8(program.readAllStandardOutput());

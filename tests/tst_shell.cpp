@@ -1,5 +1,6 @@
 #include "LinkCapture.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/BusyIndicator.h"
 #include "Platform/Controls/NameBox.h"
@@ -23,7 +24,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 
 // A screen with a navigation control of its own.
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void tabsAreLockedUntilTheFirstList()
     {
         start(true, true);
-        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), waitTimeoutMs);
         QCOMPARE(alert()->message(), QStringLiteral("Please enable the GPS in phone settings."));
         QTest::mouseClick(
             alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
@@ -179,7 +179,7 @@ private Q_SLOTS:
     void mutedListIsBuiltAgainWithItsAlert()
     {
         start(true, true);
-        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), waitTimeoutMs);
         QTest::mouseClick(
             alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
         QPointer<View> first = listView();
@@ -189,7 +189,7 @@ private Q_SLOTS:
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
         QVERIFY(listView());
         QVERIFY(!listView()->busyIndicator->isHidden());
-        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), waitTimeoutMs);
         QCOMPARE(alert()->message(), QStringLiteral("Please enable the GPS in phone settings."));
     }
 
@@ -242,7 +242,7 @@ private Q_SLOTS:
     void lockedTabsLookDisabledUntilTheListUnlocksThem()
     {
         start(true, true);
-        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), waitTimeoutMs);
         QTest::mouseClick(
             alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
         const QList<int> locked = labelInk();
@@ -296,7 +296,7 @@ private Q_SLOTS:
     void theTabLockHoldsForTheTabOnShowToo()
     {
         start(true, true);
-        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), waitTimeoutMs);
         QTest::mouseClick(
             alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
         shell->navigator(0)->pushView([] { return new OwnNavigationView; });
@@ -394,7 +394,7 @@ private:
     void startListed()
     {
         start(false, false);
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(listView()->list->count(), 5);
     }
     ListView* listViewOrNull() const

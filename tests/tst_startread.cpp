@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/List/RowList.h"
 #include "Services/DataBase.h"
@@ -14,7 +15,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
 const QString allByName = QStringLiteral("SELECT * from storeList ORDER BY name");
 const QString holderName = QStringLiteral("test-holder");
 
@@ -98,7 +98,7 @@ private Q_SLOTS:
         }
         if (start == Start::AtOnce)
             view.loadList();
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
 
         QCOMPARE(view.array, stored);
         QList<HospitalEntry> inRange;

@@ -2,6 +2,7 @@
 #include "Platform/Map/TileMath.h"
 #include "Platform/System/NetworkAccess.h"
 #include "RefusedPort.h"
+#include "WaitTimeout.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -28,8 +29,6 @@ const QColor tileColour(0x20, 0x40, 0xc0);
 const QColor markerColour(0xe0, 0x10, 0x10);
 const QColor otherMarkerColour(0x10, 0xa0, 0x10);
 const QPointF somewhere(12.9382, 77.550126);
-// Tiles from the local server settle in well under a second; a slow, loaded machine needs more.
-constexpr int settleMs = 30000;
 // While the server is away a probe goes out at most this often, after the first failure too.
 constexpr qint64 probeGapMs = 2000;
 constexpr int firstBackoffMs = 2000;
@@ -418,7 +417,7 @@ void TestTileMap::zoomStepIsIgnoredWhileSliding()
     map->zoomIn();
     QCOMPARE(map->zoom(), 10);
     // The slide ends on the target, then steps work again.
-    QVERIFY(slid.wait(settleMs));
+    QVERIFY(slid.wait(waitTimeoutMs));
     QVERIFY(std::abs(map->center().y() - target.y()) < 1e-7);
     QVERIFY(std::abs(map->center().x() - target.x()) < 1e-7);
     map->zoomIn();
@@ -486,7 +485,7 @@ void TestTileMap::requestsNameTheApp()
     TileServer server;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait(settleMs));
+    QVERIFY(settled.wait(waitTimeoutMs));
     QVERIFY(!server.userAgents.isEmpty());
     // Exactly what the app gave, which is never a library's default.
     for (const QByteArray& agent : std::as_const(server.userAgents))
@@ -511,7 +510,7 @@ void TestTileMap::cachedTilesAreNotFetchedTwice()
     {
         const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
         QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-        QVERIFY(settled.wait(settleMs));
+        QVERIFY(settled.wait(waitTimeoutMs));
         QVERIFY(map->tilesShown());
     }
     const qsizetype first = server.paths.size();
@@ -519,7 +518,7 @@ void TestTileMap::cachedTilesAreNotFetchedTwice()
 
     // A new map, as on the next start: the same view from the disk cache.
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
-    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), waitTimeoutMs);
     QVERIFY(map->tilesShown());
     QCOMPARE(server.paths.size() > first, askedAgain);
     const QImage picture = map->grab().toImage();
@@ -532,7 +531,7 @@ void TestTileMap::atMostTwoDownloadsOnlyOfTheView()
     server.delayMs = 30;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait(settleMs));
+    QVERIFY(settled.wait(waitTimeoutMs));
     QCOMPARE(server.mostOpen, 2);
 
     // Only the view's own tiles, each once.
@@ -570,7 +569,7 @@ void TestTileMap::attributionShowsWithTiles()
     TileServer server;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait(settleMs));
+    QVERIFY(settled.wait(waitTimeoutMs));
     const QImage picture = map->grab().toImage();
     QVERIFY(darkPixels(picture, corner) > 20);
     QVERIFY(near(picture.pixel(mapWidth / 2, mapHeight / 4), tileColour));
@@ -581,12 +580,12 @@ void TestTileMap::zoomedInViewShowsTheLevelAboveUntilItsTilesCome()
     TileServer server;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait(settleMs));
+    QVERIFY(settled.wait(waitTimeoutMs));
     map->zoomIn();
     QVERIFY(!map->tilesShown());
     QVERIFY(map->tilesPending());
     QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
-    QVERIFY(settled.wait(settleMs));
+    QVERIFY(settled.wait(waitTimeoutMs));
     QVERIFY(map->tilesShown());
 }
 
@@ -597,7 +596,7 @@ void TestTileMap::deadServerLeavesTheMapUsable()
     const std::unique_ptr<TileMap> map = shownMap(refused.url(QStringLiteral("/{z}/{x}/{y}.png")));
     map->addMarker(markerAt(somewhere, markerColour, QStringLiteral("here")));
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait(settleMs));
+    QVERIFY(settled.wait(waitTimeoutMs));
     QVERIFY(!map->tilesShown());
     QVERIFY(!map->tilesPending());
 
@@ -624,7 +623,7 @@ void TestTileMap::unreachableServerIsNotStormedAndTilesComeBack()
     clock.start();
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait(settleMs));
+    QVERIFY(settled.wait(waitTimeoutMs));
     const qsizetype first = server.paths.size();
     QVERIFY(first >= 1 && first <= 2);
 
@@ -644,8 +643,8 @@ void TestTileMap::unreachableServerIsNotStormedAndTilesComeBack()
     // probe goes out when the backoff, doubled by each failed probe, has run.
     server.mode = TileServer::Mode::Serve;
     const int backoff = firstBackoffMs << std::min<qsizetype>(probes, 5);
-    QTRY_VERIFY_WITH_TIMEOUT(map->tilesShown(), backoff + settleMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(map->tilesShown(), backoff + waitTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), waitTimeoutMs);
     const QImage picture = map->grab().toImage();
     QVERIFY(near(picture.pixel(mapWidth / 2, mapHeight / 4), tileColour));
 }
@@ -658,12 +657,12 @@ void TestTileMap::serverAwayShowsTheTilesKeptBefore()
     {
         const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
         QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-        QVERIFY(settled.wait(settleMs));
+        QVERIFY(settled.wait(waitTimeoutMs));
     }
     const qsizetype first = server.paths.size();
     server.mode = TileServer::Mode::Unavailable;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
-    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), waitTimeoutMs);
     QVERIFY(server.paths.size() > first);
     QVERIFY(map->tilesShown());
     QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
@@ -675,10 +674,10 @@ void TestTileMap::probesOfADeadServerThinOut()
     server.mode = TileServer::Mode::Unavailable;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait(settleMs));
+    QVERIFY(settled.wait(waitTimeoutMs));
     const qsizetype first = server.paths.size();
     // Left alone, the map probes after the first backoff, then after one twice as long.
-    QTRY_VERIFY_WITH_TIMEOUT(server.paths.size() >= first + 2, 4 * firstBackoffMs + settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(server.paths.size() >= first + 2, 4 * firstBackoffMs + waitTimeoutMs);
     const qint64 firstGap = server.times.at(first) - server.times.at(first - 1);
     const qint64 secondGap = server.times.at(first + 1) - server.times.at(first);
     QVERIFY2(firstGap >= firstBackoffMs * 0.9,
@@ -703,12 +702,12 @@ void TestTileMap::lowLevelsAskOnlyTheWorldsRows()
     TileServer server;
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
     QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-    QVERIFY(settled.wait(settleMs));
+    QVERIFY(settled.wait(waitTimeoutMs));
     server.paths.clear();
     // Level 2 has four rows of tiles; an 800 x 600 view at the world's edge reaches past them.
     map->setZoom(2);
     map->setCenter(latitude, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!server.paths.isEmpty() && !map->tilesPending(), settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!server.paths.isEmpty() && !map->tilesPending(), waitTimeoutMs);
     QSet<int> rows;
     for (const QByteArray& path : std::as_const(server.paths)) {
         const QList<QByteArray> parts = path.split('/');
@@ -757,8 +756,8 @@ void TestTileMap::answersThatAreNoTilesAreNotKept()
 
     // Once the server serves tiles they come without the user doing anything, and are kept.
     server.mode = TileServer::Mode::Serve;
-    QTRY_VERIFY_WITH_TIMEOUT(map->tilesShown(), 2 * firstBackoffMs + settleMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(map->tilesShown(), 2 * firstBackoffMs + waitTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), waitTimeoutMs);
     QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
     QVERIFY(keptTiles() > 0);
 }
@@ -769,7 +768,7 @@ void TestTileMap::brokenKeptTilesAreThrownAwayAndAskedAgain()
     {
         const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
         QSignalSpy settled(map.get(), &TileMap::tilesSettled);
-        QVERIFY(settled.wait(settleMs));
+        QVERIFY(settled.wait(waitTimeoutMs));
         QVERIFY(map->tilesShown());
     }
     const QList<QByteArray> asked = server.paths;
@@ -789,7 +788,7 @@ void TestTileMap::brokenKeptTilesAreThrownAwayAndAskedAgain()
     }
 
     const std::unique_ptr<TileMap> map = shownMap(server.urlTemplate());
-    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!map->tilesPending(), waitTimeoutMs);
     QVERIFY(map->tilesShown());
     QVERIFY(near(map->grab().toImage().pixel(mapWidth / 2, mapHeight / 4), tileColour));
     const QList<QByteArray> askedAgain = server.paths.mid(asked.size());
@@ -1146,7 +1145,7 @@ void TestTileMap::manyMarkersAreGroupedOffTheScreensThread()
     // Meanwhile the map answers, showing what stands on top.
     QCOMPARE(map->shownMarkers().size(), 1);
     QCOMPARE(map->shownMarkers().first().marker, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!map->groupingMarkers(), settleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!map->groupingMarkers(), waitTimeoutMs);
     map->grab();
     int total = 0;
     for (const TileMap::Shown& item : map->shownMarkers())

@@ -1,5 +1,6 @@
 #include "LinkCapture.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr int rowPixels = 60;
 constexpr int listWidth = 400;
 constexpr int listHeight = 480;
-// Room for a slow, loaded machine; on a quiet one these come in well under a second.
-constexpr int startTimeoutMs = 30000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 
 enum class Input { Mouse, Touch };
@@ -636,7 +635,7 @@ private:
         shell->resize(1024, 768);
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(listView()->list->count(), 5);
     }
     ListView* listView() const

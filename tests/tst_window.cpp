@@ -1,5 +1,6 @@
 #include "PlaceholderView.h"
 #include "TestSupport.h"
+#include "WaitTimeout.h"
 
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
@@ -25,7 +26,6 @@
 #include <memory>
 
 namespace {
-constexpr int startTimeoutMs = 5000;
 const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 
 // Notes which key presses reach the widget it watches (modifier keys included).
@@ -374,7 +374,7 @@ private:
         shell->resize(size);
         shell->show();
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, startTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(listView()->list->count(), 5);
     }
     // The window has the size asked for, and every tab and the search button lie inside it.
