@@ -212,33 +212,39 @@ void TestMarkerGroups::groupsSplitOneLevelDeeperUntilApart()
 
 void TestMarkerGroups::nodesKeepAFingersRoomApart_data()
 {
-    QTest::addColumn<double>("apart");
+    QTest::addColumn<QPointF>("apart");
     QTest::addColumn<double>("room");
     QTest::addColumn<int>("shown");
     // 24 px icons: apart by more than their width, they stand alone unless their 48 px rooms
-    // meet.
-    QTest::newRow("no room asked, icons apart") << 30.0 << 0.0 << 2;
-    QTest::newRow("rooms meet") << 30.0 << 48.0 << 1;
-    QTest::newRow("rooms just apart") << 48.0 << 48.0 << 2;
+    // meet, across or up and down.
+    QTest::newRow("no room asked, icons apart") << QPointF(30, 0) << 0.0 << 2;
+    QTest::newRow("rooms meet") << QPointF(30, 0) << 48.0 << 1;
+    QTest::newRow("rooms just apart") << QPointF(48, 0) << 48.0 << 2;
+    QTest::newRow("rooms meet, one above the other") << QPointF(0, 30) << 48.0 << 1;
+    QTest::newRow("one above the other, rooms apart") << QPointF(0, 60) << 48.0 << 2;
+    QTest::newRow("side by side, far apart up and down") << QPointF(10, 90) << 48.0 << 2;
 }
 
 void TestMarkerGroups::nodesKeepAFingersRoomApart()
 {
-    QFETCH(double, apart);
+    QFETCH(QPointF, apart);
     QFETCH(double, room);
     QFETCH(int, shown);
     const QPointF first = TileMath::toUnit(bangalore.x(), bangalore.y());
     const double world = TileMath::worldSize(10);
-    const QPointF second = first + QPointF(apart, 0) / world;
+    const QPointF second = first + apart / world;
     const MarkerGroups groups({first, second}, {QSizeF(24, 24)}, minZoom, maxZoom, room);
     QCOMPARE(int(groups.nodesAt(10).size()), shown);
-    // What meets an icon is its drawing, not its room.
-    const QPointF at = first * world;
-    const int node = groups.nodesAt(10).front();
-    const QPointF standing = groups.unit(node) * world;
-    QVERIFY(!groups.meetsIcon(
-        10, QRectF(standing + QPointF(-12, 13), QSizeF(24, 10)), shown == 1 ? -1 : node));
-    QVERIFY(groups.meetsIcon(10, QRectF(at + QPointF(-12, 11), QSizeF(24, 10)), -1));
+    // What meets an icon is its drawing, not its room: left of the leftmost node's icon, inside
+    // its room, a box meets nothing, and one pixel further in it meets the icon.
+    int leftmost = groups.nodesAt(10).front();
+    for (const int node : groups.nodesAt(10)) {
+        if (groups.unit(node).x() < groups.unit(leftmost).x())
+            leftmost = node;
+    }
+    const QPointF standing = groups.unit(leftmost) * world;
+    QVERIFY(!groups.meetsIcon(10, QRectF(standing + QPointF(-22, -5), QSizeF(10, 10)), -1));
+    QVERIFY(groups.meetsIcon(10, QRectF(standing + QPointF(-21, -5), QSizeF(10, 10)), -1));
 }
 
 void TestMarkerGroups::equalPositionsNeverSplit()

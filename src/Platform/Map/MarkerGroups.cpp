@@ -1,6 +1,7 @@
 #include "Platform/Map/MarkerGroups.h"
 
 #include <array>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -18,30 +19,43 @@ std::int64_t columnOf(std::uint64_t key)
     return std::int64_t(key & columnMask);
 }
 
-// Least significant digit first, sixteen bits at a time; a digit all keys share costs one count.
-void sortByKey(std::vector<std::uint64_t>& keys, std::vector<int>& nodes)
+// The order that sorts keys: least significant digit first, sixteen bits at a time; a digit all
+// keys share costs one count.
+std::vector<std::uint32_t> orderOfKeys(const std::vector<std::uint64_t>& keys)
 {
     const std::size_t n = keys.size();
-    std::vector<std::uint64_t> keysOut(n);
-    std::vector<int> nodesOut(n);
+    std::vector<std::uint64_t> sorted = keys;
+    std::vector<std::uint64_t> sortedOut(n);
+    std::vector<std::uint32_t> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::vector<std::uint32_t> orderOut(n);
     std::vector<std::size_t> offsets(1 << 16);
     for (int shift = 0; shift < 64; shift += 16) {
         std::fill(offsets.begin(), offsets.end(), 0);
-        for (const std::uint64_t key : keys)
+        for (const std::uint64_t key : sorted)
             ++offsets[(key >> shift) & 0xffff];
-        if (offsets[(keys.front() >> shift) & 0xffff] == n)
+        if (offsets[(sorted.front() >> shift) & 0xffff] == n)
             continue;
         std::size_t sum = 0;
         for (std::size_t& offset : offsets)
             sum += std::exchange(offset, sum);
         for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t at = offsets[(keys[i] >> shift) & 0xffff]++;
-            keysOut[at] = keys[i];
-            nodesOut[at] = nodes[i];
+            const std::size_t at = offsets[(sorted[i] >> shift) & 0xffff]++;
+            sortedOut[at] = sorted[i];
+            orderOut[at] = order[i];
         }
-        keys.swap(keysOut);
-        nodes.swap(nodesOut);
+        sorted.swap(sortedOut);
+        order.swap(orderOut);
     }
+    return order;
+}
+
+template<typename T> void permute(std::vector<T>& values, const std::vector<std::uint32_t>& order)
+{
+    std::vector<T> out(values.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        out[i] = values[order[i]];
+    values.swap(out);
 }
 } // namespace
 
@@ -77,34 +91,41 @@ MarkerGroups::MarkerGroups(const QList<QPointF>& unitPoints, const QList<QSizeF>
     if (points == 0)
         return;
     // Cells as large as the largest room: nodes that meet lie in neighbouring cells.
-    Level start;
-    start.cellWidth = largest.width();
-    start.cellHeight = largest.height();
-    std::vector<int> all(static_cast<std::size_t>(points));
-    std::iota(all.begin(), all.end(), 0);
-    index(start, std::move(all), TileMath::worldSize(maxZoom));
-    const Level* below = &start;
+    Sweep below;
+    below.nodes.resize(std::size_t(points));
+    std::iota(below.nodes.begin(), below.nodes.end(), 0);
+    below.x = x;
+    below.y = y;
+    below.counts.assign(std::size_t(points), 1);
+    index(below, largest.width(), largest.height(), TileMath::worldSize(maxZoom));
     for (int zoom = maxZoom; zoom >= minZoom; --zoom) {
         const double world = TileMath::worldSize(zoom);
         bool merged = false;
-        std::vector<int> shown = groupPass(zoom, *below, merged);
+        Sweep shown = groupPass(zoom, below, merged);
         // A group stands at its weighted centre, and a grown count draws larger: it may now meet
-        // a node it did not before. Swept again until no two drawings meet.
+        // a node it did not before. Swept again until no two rooms meet.
         while (merged) {
-            Level again;
-            again.cellWidth = largest.width();
-            again.cellHeight = largest.height();
-            index(again, std::move(shown), world);
-            shown = groupPass(zoom, again, merged);
+            index(shown, largest.width(), largest.height(), world);
+            shown = groupPass(zoom, shown, merged);
         }
-        Level& level = levels[std::size_t(zoom - lowest)];
         // Cells twice as wide as this level's rooms: those of the level above, which groups
         // next.
+        Level& level = levels[std::size_t(zoom - lowest)];
         level.cellWidth = largest.width() * 2;
         level.cellHeight = largest.height() * 2;
-        index(level, std::move(shown), world);
-        below = &level;
+        index(shown, level.cellWidth, level.cellHeight, world);
+        level.nodes = shown.nodes;
+        level.keys = shown.keys;
+        below = std::move(shown);
     }
+}
+
+void MarkerGroups::Sweep::append(int node, double atX, double atY, int count)
+{
+    nodes.push_back(node);
+    x.push_back(atX);
+    y.push_back(atY);
+    counts.push_back(count);
 }
 
 QSizeF MarkerGroups::size(int node) const
@@ -120,12 +141,12 @@ QRectF MarkerGroups::iconRect(int node, const QPointF& position) const
     return {position - QPointF(drawn.width() / 2, drawn.height() / 2), drawn};
 }
 
-bool MarkerGroups::meet(int a, int b, double world) const
+QSizeF MarkerGroups::roomOfCount(int count) const
 {
-    const QSizeF first = roomOf(a);
-    const QSizeF second = roomOf(b);
-    return std::abs(x[a] - x[b]) * world < (first.width() + second.width()) / 2
-        && std::abs(y[a] - y[b]) * world < (first.height() + second.height()) / 2;
+    const QSizeF drawn = count == 1
+        ? sizes.front()
+        : sizes.at(std::min<qsizetype>(digitsOf(count), sizes.size() - 1));
+    return drawn.expandedTo(QSizeF(room, room));
 }
 
 bool MarkerGroups::meetsIcon(int zoom, const QRectF& rect, int except) const
@@ -140,29 +161,34 @@ bool MarkerGroups::meetsIcon(int zoom, const QRectF& rect, int except) const
     return meets;
 }
 
-void MarkerGroups::index(Level& level, std::vector<int> nodes, double world) const
+void MarkerGroups::index(Sweep& sweep, double width, double height, double world)
 {
-    level.keys.resize(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const int node = nodes[i];
-        level.keys[i]
-            = cellKey(x[node] * world, y[node] * world, level.cellWidth, level.cellHeight);
-    }
-    if (!nodes.empty())
-        sortByKey(level.keys, nodes);
-    level.nodes = std::move(nodes);
+    const std::size_t n = sweep.nodes.size();
+    sweep.keys.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        sweep.keys[i] = cellKey(sweep.x[i] * world, sweep.y[i] * world, width, height);
+    if (n == 0)
+        return;
+    const std::vector<std::uint32_t> order = orderOfKeys(sweep.keys);
+    permute(sweep.keys, order);
+    permute(sweep.nodes, order);
+    permute(sweep.x, order);
+    permute(sweep.y, order);
+    permute(sweep.counts, order);
 }
 
-std::vector<int> MarkerGroups::groupPass(int zoom, const Level& below, bool& merged)
+MarkerGroups::Sweep MarkerGroups::groupPass(int zoom, const Sweep& below, bool& merged)
 {
     const double world = TileMath::worldSize(zoom);
-    const std::vector<int>& nodes = below.nodes;
     const std::vector<std::uint64_t>& keys = below.keys;
-    const std::size_t n = nodes.size();
+    const std::size_t n = below.nodes.size();
     merged = false;
     std::vector<char> taken(n, 0);
-    std::vector<int> shown;
-    shown.reserve(n);
+    Sweep shown;
+    shown.nodes.reserve(n);
+    shown.x.reserve(n);
+    shown.y.reserve(n);
+    shown.counts.reserve(n);
     std::vector<std::size_t> members;
     const auto rowOf = [&keys](std::size_t i) { return keys[i] >> 32; };
     const auto rowEnd = [&](std::size_t i) {
@@ -170,6 +196,17 @@ std::vector<int> MarkerGroups::groupPass(int zoom, const Level& below, bool& mer
         while (i < n && rowOf(i) == row)
             ++i;
         return i;
+    };
+    // Half a room in world units of the unit square, by the digits of a count (0 for a point).
+    std::array<QSizeF, std::numeric_limits<int>::digits10 + 2> halfRoom;
+    for (std::size_t digits = 0; digits < halfRoom.size(); ++digits) {
+        int count = 1;
+        for (std::size_t i = 0; i < digits; ++i)
+            count *= 10;
+        halfRoom[digits] = roomOfCount(digits == 0 ? 1 : std::max(2, count / 10)) / 2 / world;
+    }
+    const auto halfRoomOf = [&halfRoom](int count) {
+        return halfRoom[count == 1 ? 0 : std::size_t(digitsOf(count))];
     };
 
     std::size_t previousStart = 0, previousEnd = 0;
@@ -187,43 +224,48 @@ std::vector<int> MarkerGroups::groupPass(int zoom, const Level& below, bool& mer
                 continue;
             taken[seed] = 1;
             const std::int64_t column = columnOf(keys[seed]);
-            const int seedNode = nodes[seed];
+            const double seedX = below.x[seed];
+            const double seedY = below.y[seed];
+            const QSizeF seedHalf = halfRoomOf(below.counts[seed]);
             members.clear();
             for (std::size_t r = 0; r < 3; ++r) {
                 std::size_t& at = from[r];
                 while (at < to[r] && columnOf(keys[at]) + 1 < column)
                     ++at;
                 for (std::size_t i = at; i < to[r] && columnOf(keys[i]) <= column + 1; ++i) {
-                    if (!taken[i] && meet(nodes[i], seedNode, world)) {
+                    if (taken[i])
+                        continue;
+                    const QSizeF half = halfRoomOf(below.counts[i]);
+                    if (std::abs(below.x[i] - seedX) < seedHalf.width() + half.width()
+                        && std::abs(below.y[i] - seedY) < seedHalf.height() + half.height()) {
                         taken[i] = 1;
                         members.push_back(i);
                     }
                 }
             }
             if (members.empty()) {
-                shown.push_back(seedNode);
+                shown.append(below.nodes[seed], seedX, seedY, below.counts[seed]);
                 continue;
             }
             merged = true;
             // A new group at the weighted centre of the seed and the nodes it took.
-            double sumX = x[seedNode] * count(seedNode);
-            double sumY = y[seedNode] * count(seedNode);
-            int total = count(seedNode);
+            double sumX = seedX * below.counts[seed];
+            double sumY = seedY * below.counts[seed];
+            int total = below.counts[seed];
             firstChild.push_back(int(children.size()));
-            children.push_back(seedNode);
+            children.push_back(below.nodes[seed]);
             for (const std::size_t i : members) {
-                const int node = nodes[i];
-                sumX += x[node] * count(node);
-                sumY += y[node] * count(node);
-                total += count(node);
-                children.push_back(node);
+                sumX += below.x[i] * below.counts[i];
+                sumY += below.y[i] * below.counts[i];
+                total += below.counts[i];
+                children.push_back(below.nodes[i]);
             }
             childCount.push_back(int(members.size()) + 1);
             counts.push_back(total);
             splits.push_back(zoom + 1);
             x.push_back(sumX / total);
             y.push_back(sumY / total);
-            shown.push_back(int(x.size()) - 1);
+            shown.append(int(x.size()) - 1, x.back(), y.back(), total);
         }
         previousStart = start;
         previousEnd = end;

@@ -33,8 +33,6 @@ public:
     int count(int node) const { return isGroup(node) ? counts[node - points] : 1; }
     QPointF unit(int node) const { return {x[node], y[node]}; }
     QSizeF size(int node) const;
-    // What node keeps clear of others.
-    QSizeF roomOf(int node) const { return size(node).expandedTo(QSizeF(room, room)); }
     // Where node is drawn, standing at position.
     QRectF iconRect(int node, const QPointF& position) const;
     // The level at which a group falls apart into its parts; beyond maxZoom when it never does.
@@ -62,10 +60,23 @@ private:
         double cellHeight = 1;
     };
 
+    // Nodes on their way up the levels while the groups are built: each with its position and
+    // count beside it, so that a sweep reads memory in the order it walks the cells.
+    struct Sweep
+    {
+        std::vector<int> nodes;
+        std::vector<std::uint64_t> keys;
+        std::vector<double> x;
+        std::vector<double> y;
+        std::vector<int> counts;
+        void append(int node, double atX, double atY, int count);
+    };
+
     // One sweep over below's nodes at zoom; merged says whether it made a group.
-    std::vector<int> groupPass(int zoom, const Level& below, bool& merged);
-    bool meet(int a, int b, double world) const;
-    void index(Level& level, std::vector<int> nodes, double world) const;
+    Sweep groupPass(int zoom, const Sweep& below, bool& merged);
+    // Sorts sweep by its cells of width x height at world.
+    static void index(Sweep& sweep, double width, double height, double world);
+    QSizeF roomOfCount(int count) const;
     template<typename Visit>
     void visitCopy(int zoom, const QRectF& area, double shift, Visit& visit) const;
 
