@@ -5,20 +5,27 @@
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
 #include "Platform/Location/ScriptedLocationSensor.h"
+#include "Platform/Shell/ScrollFeel.h"
 #include "Platform/Shell/ViewNavigator.h"
 #include "Platform/System/PlatformId.h"
 #include "Vantel.h"
+#include "Views/DetailView.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointingDevice>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 constexpr int rowPixels = 60;
@@ -221,6 +228,48 @@ void fling(ListFixture& fixture)
     QTest::mouseRelease(start, Qt::LeftButton, {}, at(-200));
     const int released = fixture.list->verticalScrollBar()->value();
     QTRY_VERIFY(fixture.list->verticalScrollBar()->value() > released + rowPixels);
+}
+
+// A flick by touch at a steady speed, in metres per second on the screen (upwards when
+// positive), let go while the finger still moves. Every touched point carries its real time, as
+// a finger's would. Gives the travel after the lift once the area stood still for a while (none
+// when it still moves after some seconds), and calls `seen` at every step, the rest included.
+std::optional<int> flickTravel(
+    QWidget* window, QPoint from, double metresPerSecond, QScrollBar* bar,
+    const std::function<void()>& seen = [] {})
+{
+    const double pixelsPerMs = metresPerSecond * ScrollFeel::pixelsPerMeter(window) / 1000;
+    QTest::touchEvent(window, touchScreen()).press(0, from);
+    QElapsedTimer clock;
+    clock.start();
+    QPoint at = from;
+    for (int step = 0; step < 8; ++step) {
+        QTest::qWait(16);
+        at = from - QPoint(0, int(std::lround(pixelsPerMs * double(clock.elapsed()))));
+        QTest::touchEvent(window, touchScreen()).move(0, at);
+        seen();
+    }
+    QTest::touchEvent(window, touchScreen()).release(0, at);
+    const int released = bar->value();
+    QElapsedTimer still;
+    still.start();
+    int last = released;
+    while (still.elapsed() < 300) {
+        if (clock.hasExpired(5000))
+            return std::nullopt;
+        QTest::qWait(10);
+        seen();
+        if (bar->value() != std::exchange(last, bar->value()))
+            still.restart();
+    }
+    return bar->value() - released;
+}
+
+// How far ScrollFeel says a fling let go at this speed travels, in pixels of the window.
+double feltTravel(const QWidget* window, double metresPerSecond)
+{
+    const double metres = metresPerSecond * metresPerSecond / (2 * ScrollFeel::deceleration);
+    return metres * ScrollFeel::pixelsPerMeter(window);
 }
 } // namespace
 
@@ -627,6 +676,77 @@ private Q_SLOTS:
         QCOMPARE(capture.links, QStringList {QStringLiteral("sms:")});
     }
 
+    void sameFlickTravelsAsFarInTheListAndTheDetailScreen_data()
+    {
+        QTest::addColumn<double>("metresPerSecond");
+        QTest::newRow("a gentle flick") << 0.2;
+        QTest::newRow("a brisk flick") << 0.35;
+    }
+    void sameFlickTravelsAsFarInTheListAndTheDetailScreen()
+    {
+        QFETCH(double, metresPerSecond);
+        ListFixture fixture(1000);
+        QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
+        const std::optional<int> inList
+            = flickTravel(fixture.list.get(), QPoint(listWidth / 2, listHeight - 40),
+                metresPerSecond, fixture.list->verticalScrollBar());
+        QVERIFY2(inList, "the list never came to rest");
+
+        QScrollArea* body = tallDetailScreen();
+        QVERIFY(body);
+        const QPoint from
+            = body->mapTo(shell.get(), QPoint(body->width() - 20, body->height() - 40));
+        const std::optional<int> inDetail
+            = flickTravel(shell.get(), from, metresPerSecond, body->verticalScrollBar());
+        QVERIFY2(inDetail, "the detail screen never came to rest");
+        QVERIFY2(body->verticalScrollBar()->value() < body->verticalScrollBar()->maximum(),
+            "the detail screen ran out of room");
+
+        const double felt = feltTravel(shell.get(), metresPerSecond);
+        const QString figures = QStringLiteral("list %1 px, detail %2 px, felt %3 px")
+                                    .arg(*inList)
+                                    .arg(*inDetail)
+                                    .arg(felt);
+        QVERIFY2(std::abs(*inList - *inDetail) <= 0.15 * felt + 4, qPrintable(figures));
+        QVERIFY2(std::abs(*inList - felt) <= 0.2 * felt + 4, qPrintable(figures));
+    }
+
+    void noAreaOvershootsItsEnd_data()
+    {
+        QTest::addColumn<bool>("detail");
+        QTest::newRow("row list") << false;
+        QTest::newRow("detail screen") << true;
+    }
+    void noAreaOvershootsItsEnd()
+    {
+        QFETCH(bool, detail);
+        ListFixture fixture(1000);
+        QWidget* window = fixture.list.get();
+        QWidget* frame = fixture.list->viewport();
+        QScrollBar* bar = fixture.list->verticalScrollBar();
+        std::function<QWidget*()> content = [&fixture] { return fixture.row(0); };
+        if (detail) {
+            QScrollArea* body = tallDetailScreen();
+            QVERIFY(body);
+            window = shell.get();
+            frame = body;
+            bar = body->verticalScrollBar();
+            content = [body] { return body->widget(); };
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // A quick pull downwards at the top: the content's top stays at the area's top.
+        int worst = 0;
+        const auto seen = [&] {
+            worst = std::max(worst,
+                content()->mapTo(window, QPoint(0, 0)).y()
+                    - frame->mapTo(window, QPoint(0, 0)).y());
+        };
+        const QPoint from = frame->mapTo(window, QPoint(frame->width() - 20, 40));
+        QCOMPARE(flickTravel(window, from, -0.5, bar, seen), std::optional<int>(0));
+        QCOMPARE(worst, 0);
+        QCOMPARE(bar->value(), 0);
+    }
+
 private:
     void startListed()
     {
@@ -637,6 +757,20 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
         QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         QCOMPARE(listView()->list->count(), 5);
+    }
+    // The detail screen of the first hospital, on a window tall and narrow enough that it
+    // scrolls further than the flicks here travel; its scrolling area, or null.
+    QScrollArea* tallDetailScreen()
+    {
+        startListed();
+        shell->resize(480, 640);
+        DetailView* detail = openDetail(*shell, 0);
+        if (!detail)
+            return nullptr;
+        auto* body = detail->findChild<QScrollArea*>(QStringLiteral("detailScroll"));
+        const bool room
+            = QTest::qWaitFor([body] { return body->verticalScrollBar()->maximum() >= 600; });
+        return room ? body : nullptr;
     }
     ListView* listView() const
     {

@@ -4,6 +4,7 @@
 #include "Platform/Controls/WrapRow.h"
 #include "Platform/Shell/Density.h"
 #include "Platform/Shell/ModalPanel.h"
+#include "Platform/Shell/ScrollFeel.h"
 #include "Services/ProfileChecker.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QScroller>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -78,7 +78,7 @@ void UserProfileView::LoadUserScreen()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+    ScrollFeel::apply(scroll);
     form = new QWidget;
     form->setObjectName(QStringLiteral("profileLines"));
     formColumn = new QVBoxLayout(form);

@@ -7,6 +7,7 @@
 #include "Platform/List/RowList.h"
 #include "Platform/Shell/AlertPopup.h"
 #include "Platform/Shell/Density.h"
+#include "Platform/Shell/ScrollFeel.h"
 #include "Platform/Shell/ViewNavigator.h"
 #include "Platform/System/LinkOpener.h"
 #include "Services/FeedSettings.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QScroller>
 #include <algorithm>
 
 namespace {
@@ -103,7 +103,7 @@ DetailView::DetailView(QWidget* parent)
     body->setWidgetResizable(true);
     body->setFrameShape(QFrame::NoFrame);
     body->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScroller::grabGesture(body->viewport(), QScroller::TouchGesture);
+    ScrollFeel::apply(body);
     auto* sheet = new QWidget(body);
     sheet->setObjectName(QStringLiteral("detailSheet"));
     panes = new QBoxLayout(QBoxLayout::LeftToRight, sheet);

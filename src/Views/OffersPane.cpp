@@ -1,6 +1,7 @@
 #include "Views/OffersPane.h"
 
 #include "Models/OffersList.h"
+#include "Platform/Shell/ScrollFeel.h"
 #include "Views/OfferCard.h"
 
 #include <QLabel>
@@ -36,7 +37,7 @@ OffersPane::OffersPane(OffersList& offers, QWidget* parent)
     cards->setFocusPolicy(Qt::NoFocus);
     cards->viewport()->setAutoFillBackground(false);
     cards->setModel(&offers);
-    QScroller::grabGesture(cards->viewport(), QScroller::LeftMouseButtonGesture);
+    ScrollFeel::apply(cards, QScroller::LeftMouseButtonGesture);
     layout->addWidget(cards, 1);
 
     empty = new QLabel(emptyText, this);

@@ -3,11 +3,11 @@
 #include "Platform/Controls/TallRowDelegate.h"
 #include "Platform/Shell/BackKeys.h"
 #include "Platform/Shell/Density.h"
+#include "Platform/Shell/ScrollFeel.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
-#include <QScroller>
 #include <QStringListModel>
 #include <algorithm>
 
@@ -164,7 +164,7 @@ void NameBox::makeDropDown()
     popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     popup->setUniformItemSizes(true);
     popup->setItemDelegate(new TallRowDelegate(Density::px(rowUnits), popup));
-    QScroller::grabGesture(popup->viewport(), QScroller::TouchGesture);
+    ScrollFeel::apply(popup);
     connect(popup, &QListView::clicked, this, &NameBox::pick);
 }
 

@@ -1,6 +1,6 @@
 #include "Platform/List/RowList.h"
 
-#include "Platform/Shell/Density.h"
+#include "Platform/Shell/ScrollFeel.h"
 
 #include <QApplication>
 #include <QChildEvent>
@@ -17,10 +17,6 @@
 namespace {
 // Rows materialised beyond each edge of the visible range, so a small scroll needs no new row.
 constexpr int marginRows = 2;
-// Deceleration time constant of a fling, in seconds.
-constexpr double flingTimeConstant = 0.325;
-// A finger that rested this long before lifting does not fling.
-constexpr quint64 restMilliseconds = 100;
 constexpr int frameMilliseconds = 16;
 
 // The list takes touches itself; a mouse event made from a touch would act a second time.
@@ -229,14 +225,13 @@ void RowList::timerEvent(QTimerEvent* event)
         QAbstractScrollArea::timerEvent(event);
         return;
     }
-    const double seconds = std::min(flingClock.restart(), qint64(50)) / 1000.0;
-    flingPos += flingSpeed * seconds;
-    flingSpeed *= std::exp(-seconds / flingTimeConstant);
+    const double seconds = flingClock.elapsed() / 1000.0;
+    const double travelled = fling.distanceAt(seconds);
     QScrollBar* bar = verticalScrollBar();
-    bar->setValue(qRound(flingPos));
-    const bool atEnd = (flingSpeed < 0 && bar->value() <= bar->minimum())
-        || (flingSpeed > 0 && bar->value() >= bar->maximum());
-    if (atEnd || std::abs(flingSpeed) < Density::px(20))
+    bar->setValue(int(std::lround(flingFrom + travelled)));
+    const bool atEnd = (travelled < 0 && bar->value() <= bar->minimum())
+        || (travelled > 0 && bar->value() >= bar->maximum());
+    if (atEnd || seconds >= fling.duration())
         stopFling();
 }
 
@@ -511,7 +506,7 @@ void RowList::beginPress(const QPoint& global, quint64 timestamp, bool onRowItse
     pressTime = timestamp;
     lastGlobal = global;
     lastTime = timestamp;
-    fingerSpeed = 0;
+    fingerSpeed.start(global.y(), timestamp);
     pressOffset = verticalScrollBar()->value();
     pressedIndex = rowAt(viewport()->mapFromGlobal(global));
     pressedItem = pressedIndex >= 0 ? itemAt(pressedIndex) : QVariant();
@@ -527,10 +522,7 @@ void RowList::followPress(const QPoint& global, quint64 timestamp)
         dragging = true;
         updateHighlights();
     }
-    if (timestamp > lastTime) {
-        const double speed = (global.y() - lastGlobal.y()) * 1000.0 / double(timestamp - lastTime);
-        fingerSpeed = 0.7 * speed + 0.3 * fingerSpeed;
-    }
+    fingerSpeed.follow(global.y(), timestamp);
     lastGlobal = global;
     lastTime = timestamp;
     if (dragging)
@@ -551,9 +543,9 @@ void RowList::endPress(quint64 timestamp)
         updateHighlights();
         // The row held for the press goes once this release is over, not under it.
         QMetaObject::invokeMethod(this, &RowList::layoutRows, Qt::QueuedConnection);
-        const bool rested = timestamp - lastTime > restMilliseconds;
-        if (!rested)
-            startFling(-fingerSpeed);
+        // The lift counts as the finger's last sample: a finger that rested does not fling.
+        fingerSpeed.follow(lastGlobal.y(), timestamp);
+        startFling(-fingerSpeed.pixelsPerSecond());
         return;
     }
     if (!tap || index < 0) {
@@ -593,14 +585,12 @@ void RowList::dropOrphan()
     }
 }
 
-void RowList::startFling(double speed)
+void RowList::startFling(double pixelsPerSecond)
 {
-    const double limit = Density::px(5000);
-    speed = std::clamp(speed, -limit, limit);
-    if (std::abs(speed) < Density::px(150))
+    fling = Fling(pixelsPerSecond, ScrollFeel::pixelsPerMeter(viewport()));
+    if (!fling.moves())
         return;
-    flingSpeed = speed;
-    flingPos = verticalScrollBar()->value();
+    flingFrom = verticalScrollBar()->value();
     flingClock.start();
     if (!flingTimer)
         flingTimer = startTimer(frameMilliseconds, Qt::PreciseTimer);
@@ -611,5 +601,5 @@ void RowList::stopFling()
     if (flingTimer)
         killTimer(flingTimer);
     flingTimer = 0;
-    flingSpeed = 0;
+    fling = {};
 }

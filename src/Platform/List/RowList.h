@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/List/RowWidget.h"
+#include "Platform/Shell/FingerSpeed.h"
+#include "Platform/Shell/Fling.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -79,7 +81,7 @@ private:
     void endTouch(const QEvent* event);
     void cancelPress();
     void dropOrphan();
-    void startFling(double speed);
+    void startFling(double pixelsPerSecond);
     void stopFling();
 
     RowFactory factory;
@@ -113,10 +115,10 @@ private:
     QPointer<RowWidget> orphan;
     QPoint lastGlobal;
     quint64 lastTime = 0;
-    double fingerSpeed = 0;
+    FingerSpeed fingerSpeed;
 
     int flingTimer = 0;
-    double flingSpeed = 0;
-    double flingPos = 0;
+    Fling fling;
+    int flingFrom = 0;
     QElapsedTimer flingClock;
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/Shell/BackKeys.h"
 #include "Platform/Shell/Density.h"
+#include "Platform/Shell/ScrollFeel.h"
 #include "Platform/Shell/UserInput.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScroller>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -47,7 +47,7 @@ ModalPanel::ModalPanel(const QString& title, QWidget* owner)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QScroller::grabGesture(scroll->viewport(), QScroller::TouchGesture);
+    ScrollFeel::apply(scroll);
     auto* inner = new QWidget(scroll);
     inner->setObjectName(QStringLiteral("panelColumn"));
     auto* column = new QVBoxLayout(inner);
