@@ -1,4 +1,5 @@
 #include "Platform/Controls/BusyIndicator.h"
+#include "Platform/Controls/LinkLabel.h"
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/Shell/AlertPopup.h"
 #include "Platform/Shell/Density.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPointingDevice>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -41,6 +43,10 @@ private Q_SLOTS:
     void tapIconKeepsItsPathAndSharesOnePicture();
     void tapIconTapLetsTheReleaseTravelOn();
     void tapIconDragIsNoTap();
+    void tapControlsTellTapsFromDrags_data();
+    void tapControlsTellTapsFromDrags();
+    void linkLabelTapsByKey_data();
+    void linkLabelTapsByKey();
 
     void densityClasses_data();
     void densityClasses();
@@ -263,6 +269,126 @@ void TestWidgets::tapIconDragIsNoTap()
 
     QTest::mouseClick(icon, Qt::LeftButton, {}, at);
     QCOMPARE(tapped.count(), 1);
+}
+
+namespace {
+enum class TapControl { Icon, Link };
+enum class TapInput { Mouse, Touch };
+
+QPointingDevice* touchScreen()
+{
+    static QPointingDevice* device = QTest::createTouchDevice();
+    return device;
+}
+
+// One finger on a window, by mouse or by touch, at window coordinates.
+void touchDown(QWidget* window, TapInput input, QPoint at)
+{
+    if (input == TapInput::Mouse)
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at);
+    else
+        QTest::touchEvent(window, touchScreen()).press(0, at);
+}
+void touchMove(QWidget* window, TapInput input, QPoint at)
+{
+    if (input == TapInput::Mouse)
+        QTest::mouseMove(window->windowHandle(), at);
+    else
+        QTest::touchEvent(window, touchScreen()).move(0, at);
+}
+void touchUp(QWidget* window, TapInput input, QPoint at)
+{
+    if (input == TapInput::Mouse)
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at);
+    else
+        QTest::touchEvent(window, touchScreen()).release(0, at);
+}
+} // namespace
+
+Q_DECLARE_METATYPE(TapControl)
+Q_DECLARE_METATYPE(TapInput)
+
+void TestWidgets::tapControlsTellTapsFromDrags_data()
+{
+    QTest::addColumn<TapControl>("control");
+    QTest::addColumn<TapInput>("input");
+    // Where the finger goes after the press, from the control's centre, before it lifts.
+    QTest::addColumn<QList<QPoint>>("path");
+    QTest::addColumn<int>("taps");
+    const QList<QPoint> still;
+    const QList<QPoint> wobble {QPoint(2, 1), QPoint(-1, 2)};
+    const QList<QPoint> awayAndBack {QPoint(0, 40), QPoint(0, 0)};
+    for (TapControl control : {TapControl::Icon, TapControl::Link}) {
+        const char* what = control == TapControl::Icon ? "icon" : "link";
+        for (TapInput input : {TapInput::Mouse, TapInput::Touch}) {
+            const char* by = input == TapInput::Mouse ? "mouse" : "touch";
+            QTest::addRow("%s, %s: a press and lift is a tap", what, by)
+                << control << input << still << 1;
+            QTest::addRow("%s, %s: a wobble under a drag's distance is a tap", what, by)
+                << control << input << wobble << 1;
+            QTest::addRow("%s, %s: a drag away and back is no tap", what, by)
+                << control << input << awayAndBack << 0;
+        }
+    }
+}
+
+void TestWidgets::tapControlsTellTapsFromDrags()
+{
+    QFETCH(TapControl, control);
+    QFETCH(TapInput, input);
+    QFETCH(QList<QPoint>, path);
+    QFETCH(int, taps);
+    QWidget window;
+    window.resize(300, 300);
+    QWidget* target = nullptr;
+    if (control == TapControl::Icon) {
+        target = new TapIcon(picturePath, QSize(48, 48), &window);
+    } else {
+        auto* link = new LinkLabel(&window);
+        link->setText(QStringLiteral("www.example.org"));
+        target = link;
+    }
+    target->setGeometry(60, 100, 180, 60);
+    QSignalSpy tapped(target, SIGNAL(tapped()));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const QPoint centre = target->geometry().center();
+    touchDown(&window, input, centre);
+    for (const QPoint& step : path)
+        touchMove(&window, input, centre + step);
+    touchUp(&window, input, centre + (path.isEmpty() ? QPoint() : path.last()));
+    QCOMPARE(tapped.count(), taps);
+
+    // Whatever the last press was, the next plain one taps.
+    touchDown(&window, input, centre);
+    touchUp(&window, input, centre);
+    QCOMPARE(tapped.count(), taps + 1);
+}
+
+void TestWidgets::linkLabelTapsByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::addColumn<int>("taps");
+    QTest::newRow("Return") << int(Qt::Key_Return) << false << 1;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << false << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << false << 1;
+    QTest::newRow("a held Return repeats no tap") << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("a letter") << int(Qt::Key_A) << false << 0;
+}
+
+void TestWidgets::linkLabelTapsByKey()
+{
+    QFETCH(int, key);
+    QFETCH(bool, autoRepeat);
+    QFETCH(int, taps);
+    LinkLabel link;
+    link.setText(QStringLiteral("www.example.org"));
+    QSignalSpy tapped(&link, &LinkLabel::tapped);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(&link, &press);
+    QCOMPARE(tapped.count(), taps);
 }
 
 void TestWidgets::densityClasses_data()

@@ -3,7 +3,6 @@
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/Shell/Density.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -25,23 +24,19 @@ void LinkLabel::mousePressEvent(QMouseEvent* event)
         QLabel::mousePressEvent(event);
         return;
     }
-    pressed = true;
-    pressPos = event->globalPosition().toPoint();
+    tracker.press(event->globalPosition().toPoint());
 }
 
 void LinkLabel::mouseMoveEvent(QMouseEvent* event)
 {
-    const QPoint moved = event->globalPosition().toPoint() - pressPos;
-    if (pressed && moved.manhattanLength() >= QApplication::startDragDistance())
-        pressed = false;
+    tracker.follow(event->globalPosition().toPoint());
     QLabel::mouseMoveEvent(event);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool tap = pressed && event->button() == Qt::LeftButton
+    const bool tap = tracker.release() && event->button() == Qt::LeftButton
         && rect().contains(event->position().toPoint());
-    pressed = false;
     if (tap)
         Q_EMIT tapped();
     else

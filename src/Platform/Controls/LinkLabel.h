@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Platform/Controls/TapTracker.h"
+
 #include <QLabel>
-#include <QPoint>
 
 // A line of plain text that looks like a link and reports a tap on it: by mouse or touch, or by
 // Return, Enter or Space while it has the focus. A drag that starts on it is not a tap. It is at
@@ -22,6 +23,5 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QPoint pressPos;
-    bool pressed = false;
+    TapTracker tracker;
 };

@@ -3,7 +3,6 @@
 #include "Platform/Controls/PictureCache.h"
 #include "Platform/Shell/Density.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -14,12 +13,6 @@
 namespace {
 // Dark enough to show on the white rows and on the coloured title bar alike.
 const QColor pressedShade(0, 0, 0, 46);
-
-// This control takes touches itself; a mouse event made from a touch would act a second time.
-bool fromTouch(const QMouseEvent* event)
-{
-    return event->source() != Qt::MouseEventNotSynthesized;
-}
 } // namespace
 
 TapIcon::TapIcon(const QString& image, QSize size, QWidget* parent)
@@ -55,17 +48,21 @@ bool TapIcon::event(QEvent* event)
         if (touch->points().isEmpty())
             break;
         const QPoint global = touch->points().first().globalPosition().toPoint();
-        if (event->type() == QEvent::TouchBegin)
-            press(global);
-        else if (event->type() == QEvent::TouchUpdate)
-            follow(global);
-        else
-            release();
         event->accept();
+        if (event->type() == QEvent::TouchEnd) {
+            release();
+            return true;
+        }
+        if (event->type() == QEvent::TouchBegin)
+            tracker.press(global);
+        else
+            tracker.follow(global);
+        showPress();
         return true;
     }
     case QEvent::TouchCancel:
-        cancel();
+        tracker.cancel();
+        showPress();
         event->accept();
         return true;
     default:
@@ -76,12 +73,14 @@ bool TapIcon::event(QEvent* event)
 
 void TapIcon::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || fromTouch(event)) {
+    // This control takes touches itself; a mouse event made from a touch would act a second time.
+    if (event->button() != Qt::LeftButton || TapTracker::fromTouch(event)) {
         event->ignore();
         return;
     }
     // Accepted, so that the release comes back here before it travels on.
-    press(event->globalPosition().toPoint());
+    tracker.press(event->globalPosition().toPoint());
+    showPress();
     event->accept();
 }
 
@@ -93,8 +92,10 @@ void TapIcon::mouseDoubleClickEvent(QMouseEvent* event)
 
 void TapIcon::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!fromTouch(event))
-        follow(event->globalPosition().toPoint());
+    if (!TapTracker::fromTouch(event)) {
+        tracker.follow(event->globalPosition().toPoint());
+        showPress();
+    }
     // The list behind scrolls on the same move.
     event->ignore();
 }
@@ -103,7 +104,7 @@ void TapIcon::mouseReleaseEvent(QMouseEvent* event)
 {
     // Ignored in every case: the row and the list learn of the release after this handler.
     event->ignore();
-    if (event->button() == Qt::LeftButton && !fromTouch(event))
+    if (event->button() == Qt::LeftButton && !TapTracker::fromTouch(event))
         release();
 }
 
@@ -131,47 +132,23 @@ void TapIcon::paintEvent(QPaintEvent*)
 void TapIcon::hideEvent(QHideEvent* event)
 {
     // A hidden control (a row replaced under the finger) never completes the tap it was given.
-    cancel();
+    tracker.cancel();
+    showPress();
     QLabel::hideEvent(event);
-}
-
-void TapIcon::press(const QPoint& global)
-{
-    pressed = true;
-    dragged = false;
-    pressPos = global;
-    setDown(true);
-}
-
-void TapIcon::follow(const QPoint& global)
-{
-    if (pressed && !dragged
-        && (global - pressPos).manhattanLength() >= QApplication::startDragDistance()) {
-        dragged = true;
-        setDown(false);
-    }
 }
 
 void TapIcon::release()
 {
-    if (!pressed)
-        return;
-    pressed = false;
-    setDown(false);
-    if (!dragged)
+    const bool tap = tracker.release();
+    showPress();
+    if (tap)
         emit tapped();
 }
 
-void TapIcon::cancel()
+void TapIcon::showPress()
 {
-    pressed = false;
-    setDown(false);
-}
-
-void TapIcon::setDown(bool on)
-{
-    if (down == on)
+    if (down == tracker.isDown())
         return;
-    down = on;
+    down = tracker.isDown();
     update();
 }

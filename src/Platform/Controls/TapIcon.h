@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Platform/Controls/TapTracker.h"
+
 #include <QLabel>
-#include <QPoint>
 
 // A picture that reacts to a tap, by mouse or by touch. It runs its own handler first and then
 // lets the tap travel on to the row and the list that hold it. A drag that starts on it is not
@@ -34,16 +35,12 @@ protected:
 
 private:
     void showPicture();
-    void press(const QPoint& global);
-    void follow(const QPoint& global);
     void release();
-    void cancel();
-    void setDown(bool on);
+    // Shows the pressed shade while the tracker holds a press that may still be a tap.
+    void showPress();
 
     QString imagePath;
     QSize layoutSize;
-    QPoint pressPos;
-    bool pressed = false;
-    bool dragged = false;
+    TapTracker tracker;
     bool down = false;
 };
