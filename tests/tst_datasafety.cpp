@@ -1,3 +1,4 @@
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "WaitTimeout.h"
 #include "WriteProtected.h"
@@ -6,7 +7,6 @@
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/Controls/TitleButton.h"
 #include "Platform/List/RowList.h"
-#include "Platform/Location/ScriptedLocationSensor.h"
 #include "Platform/Shell/RefusalWindow.h"
 #include "Platform/Shell/ViewNavigator.h"
 #include "Platform/System/DataDirLock.h"
@@ -47,7 +47,6 @@
 
 namespace {
 
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QRegularExpression damagedName(QStringLiteral("^storeDB\\.db\\.damaged-\\d{8}-\\d{6}$"));
 
 // Whatever a prepared case must keep alive until its test ends; null when the case cannot be
@@ -279,13 +278,13 @@ QString outsideWrite(const QString& dbPath)
 using StartUpCase = Prepare;
 Q_DECLARE_METATYPE(StartUpCase)
 
-class TestDataSafety : public QObject
+class TestDataSafety : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { data = std::make_unique<FreshDataDir>(); }
-    void cleanup() { data.reset(); }
+    void init() { beginCase(); }
+    void cleanup() { endCase(); }
 
     void finishedFileIsKeptWithoutItsMark_data();
     void finishedFileIsKeptWithoutItsMark();
@@ -326,7 +325,6 @@ private Q_SLOTS:
     void outsideWritesPassBetweenScreens();
 
 private:
-    std::unique_ptr<FreshDataDir> data;
     // Outlives every test, for files the _data tables name.
     QTemporaryDir scratch;
 };
@@ -1051,15 +1049,10 @@ void TestDataSafety::outsideWritesPassBetweenScreens()
     if (setUpBefore)
         setUpUsedDatabase();
     const QString db = data->dbPath();
-    ScriptedLocationSensor sensor(false, false);
-    Vantel shell(&sensor, shippedDirectory);
-    shell.resize(1280, 800);
-    shell.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&shell));
-    QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+    startShell();
     QCOMPARE(outsideWrite(db), QString());
 
-    DetailView* detail = openDetail(shell, 0);
+    DetailView* detail = openDetail(*shell, 0);
     QVERIFY(detail);
     QTRY_VERIFY(detail->list->rowWidgetAt(0));
     QCOMPARE(outsideWrite(db), QString());
@@ -1070,28 +1063,28 @@ void TestDataSafety::outsideWritesPassBetweenScreens()
     QCOMPARE(row->favouriteImg->image(), ListItem::favOnImage);
     QCOMPARE(outsideWrite(db), QString());
 
-    tapTab(shell, Vantel::favouritesTab);
+    tapTab(*shell, Vantel::favouritesTab);
     QCOMPARE(outsideWrite(db), QString());
-    auto* favourites = shell.navigator(Vantel::favouritesTab)->activeView();
+    auto* favourites = shell->navigator(Vantel::favouritesTab)->activeView();
     RowWidget* starred = favourites->findChild<RowList*>()->rowWidgetAt(0);
     QVERIFY(starred);
     clickInRow(starred, QStringLiteral("arrowIcon"));
-    QVERIFY(qobject_cast<DetailView*>(shell.navigator(Vantel::favouritesTab)->activeView()));
+    QVERIFY(qobject_cast<DetailView*>(shell->navigator(Vantel::favouritesTab)->activeView()));
     QCOMPARE(outsideWrite(db), QString());
 
     for (int tab : {Vantel::mapTab, Vantel::settingsTab, Vantel::listTab}) {
-        tapTab(shell, tab);
-        QVERIFY(shell.navigator(tab)->activeView());
+        tapTab(*shell, tab);
+        QVERIFY(shell->navigator(tab)->activeView());
         QCOMPARE(outsideWrite(db), QString());
     }
     // The list screen kept over its detail screen: back to it, then to the search screen.
-    shell.backButton_clickHandler();
-    QTRY_VERIFY(qobject_cast<ListView*>(shell.navigator(Vantel::listTab)->activeView()));
-    auto* list = qobject_cast<ListView*>(shell.navigator(Vantel::listTab)->activeView());
+    shell->backButton_clickHandler();
+    QTRY_VERIFY(qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView()));
+    auto* list = qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
     QCOMPARE(outsideWrite(db), QString());
     QTest::mouseClick(
         list->findChild<TitleButton*>(QStringLiteral("searchButton")), Qt::LeftButton);
-    QCOMPARE(shell.navigator(Vantel::listTab)->length(), 2);
+    QCOMPARE(shell->navigator(Vantel::listTab)->length(), 2);
     QCOMPARE(outsideWrite(db), QString());
 }
 

@@ -1,4 +1,5 @@
 #include "LinkCapture.h"
+#include "ShellFixture.h"
 #include "ShownTimes.h"
 #include "TestSupport.h"
 #include "WaitTimeout.h"
@@ -7,13 +8,10 @@
 #include "Platform/Controls/BusyIndicator.h"
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
-#include "Platform/Location/ScriptedLocationSensor.h"
-#include "Platform/Shell/AlertPopup.h"
 #include "Platform/Shell/Density.h"
 #include "Platform/Shell/ViewNavigator.h"
 #include "Platform/System/LinkOpener.h"
 #include "Platform/System/LocalHttpServer.h"
-#include "Platform/System/PlatformId.h"
 #include "Services/AppIdentity.h"
 #include "Services/DataBase.h"
 #include "Vantel.h"
@@ -40,8 +38,6 @@
 #include <memory>
 
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
-
 QByteArray feedOf(const QStringList& messages)
 {
     QJsonArray posts;
@@ -51,15 +47,14 @@ QByteArray feedOf(const QStringList& messages)
 }
 } // namespace
 
-class TestDetail : public QObject
+class TestDetail : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
+        beginCase();
         server = std::make_unique<LocalHttpServer>();
         QVERIFY(server->listen());
         qputenv("VANTEL_FEED_URL", server->baseUrl().toUtf8());
@@ -68,20 +63,17 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        shell.reset();
-        sensor.reset();
+        endCase();
         server.reset();
         qunsetenv("VANTEL_FEED_URL");
         qunsetenv("VANTEL_FEED_TOKEN");
         LinkOpener::setSystemOpener({});
-        PlatformId::setOverride(std::nullopt);
         Density::setOverride(std::nullopt);
-        data.reset();
     }
 
     void showsTheHospitalInFullBelowTheTitleBar()
     {
-        startListed();
+        startShell();
         const HospitalEntry hospital = ListView::listArray.at(1);
         DetailView* detail = openDetail(*shell, 1);
         QCOMPARE(detail->title(), QStringLiteral("Hospital Info"));
@@ -112,7 +104,7 @@ private Q_SLOTS:
 
     void portraitPutsTheOffersUnderTheHospital()
     {
-        startListed();
+        startShell();
         shell->resize(800, 1280);
         DetailView* detail = openDetail(*shell, 0);
         QTRY_VERIFY(detail->width() < detail->height());
@@ -130,7 +122,7 @@ private Q_SLOTS:
     {
         // 1280x800 pixels at 320 dpi hold no more than a phone laid sideways.
         Density::setOverride(320);
-        startListed();
+        startShell();
         DetailView* detail = openDetail(*shell, 0);
         QVERIFY(detail);
         ListItem* row = detailRow(detail);
@@ -154,7 +146,7 @@ private Q_SLOTS:
 
     void firstAndSecondDetailScreensShowTheOffersOfTheLastAnswer()
     {
-        startListed();
+        startShell();
         server->setAnswer({200, feedOf({"hospital Free eye test", "news", "hospital Flu shots"})});
         server->setHeld(true);
         DetailView* first = openDetail(*shell, 0);
@@ -179,7 +171,7 @@ private Q_SLOTS:
 
     void anEmptyAnswerShowsTheEmptyState()
     {
-        startListed();
+        startShell();
         server->setAnswer({200, feedOf({"hospital One"})});
         DetailView* detail = openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -193,7 +185,7 @@ private Q_SLOTS:
 
     void theFeedRequestNamesTheAppAsTheTilesDo()
     {
-        startListed();
+        startShell();
         server->setAnswer({200, feedOf({"hospital One"})});
         openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, waitTimeoutMs);
@@ -209,7 +201,7 @@ private Q_SLOTS:
         const QString markup
             = QStringLiteral("<b>Half price</b> <a href=\"https://x.example/\">here</a>");
         LinkCapture capture;
-        startListed();
+        startShell();
         server->setAnswer({200, feedOf({QStringLiteral("hospital ") + markup})});
         DetailView* detail = openDetail(*shell, 0);
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -239,7 +231,7 @@ private Q_SLOTS:
     void contactPicturesOpenBareLinks()
     {
         LinkCapture capture;
-        startListed();
+        startShell();
         DetailView* detail = openDetail(*shell, 0);
         for (const char* name : {"smsPicture", "mailPicture", "phonePicture"})
             QTest::mouseClick(
@@ -251,7 +243,7 @@ private Q_SLOTS:
     void theWebsiteOpensTheSite()
     {
         LinkCapture capture;
-        startListed();
+        startShell();
         const HospitalEntry hospital = ListView::listArray.at(0);
         DetailView* detail = openDetail(*shell, 0);
         auto* website = detail->findChild<QLabel*>(QStringLiteral("website"));
@@ -273,7 +265,7 @@ private Q_SLOTS:
             QStringLiteral("UPDATE storeList SET website = 'javascript:alert(1)' WHERE name = '%1'")
                 .arg(first));
         LinkCapture capture;
-        startListed();
+        startShell();
         DetailView* detail = openDetail(*shell, 0);
         QCOMPARE(detail->data().value<HospitalEntry>().name, first);
         QVERIFY(detail->findChild<QLabel*>(QStringLiteral("website"))->isHidden());
@@ -296,7 +288,7 @@ private Q_SLOTS:
         QFETCH(QString, picture);
         QFETCH(QString, link);
         LinkOpener::setSystemOpener([](const QUrl&) { return false; });
-        startListed();
+        startShell();
         DetailView* detail = openDetail(*shell, 0);
         QTest::mouseClick(detail->findChild<TapIcon*>(picture), Qt::LeftButton);
         QCOMPARE(openAlertMessage(*detail), LinkOpener::missingHandlerMessage(link));
@@ -307,7 +299,7 @@ private Q_SLOTS:
     // A loaded machine may run the screen's timers late, but never early.
     void badgeBlinksAndTheBusyIndicatorStaysForFourSeconds()
     {
-        startListed();
+        startShell();
         server->setAnswer({200, feedOf({"hospital Early"})});
         QElapsedTimer clock;
         clock.start();
@@ -340,7 +332,7 @@ private Q_SLOTS:
 
     void anAnswerAfterTheScreenClosedStillReplacesTheOffers()
     {
-        startListed();
+        startShell();
         server->setAnswer({200, feedOf({"hospital Late but kept"})});
         server->setHeld(true);
         QPointer<DetailView> detail = openDetail(*shell, 0);
@@ -359,7 +351,7 @@ private Q_SLOTS:
     void withoutATokenNoRequestIsSent()
     {
         qunsetenv("VANTEL_FEED_TOKEN");
-        startListed();
+        startShell();
         DetailView* detail = openDetail(*shell, 0);
         QVERIFY(detail->findChild<BusyIndicator*>(QStringLiteral("throbber"))->isVisible());
         back();
@@ -374,7 +366,7 @@ private Q_SLOTS:
 
     void rowsAreInListModeAfterLeavingTheDetailScreen()
     {
-        startListed();
+        startShell();
         DetailView* detail = openDetail(*shell, 2);
         TapIcon* star = detailRow(detail)->favouriteImg;
         QTest::mouseClick(star, Qt::LeftButton);
@@ -393,7 +385,7 @@ private Q_SLOTS:
 
     void theStarredRowIsNotLeftMarkedAsSelected()
     {
-        startListed();
+        startShell();
         DetailView* detail = openDetail(*shell, 2);
         ListItem* row = detailRow(detail);
         const QPoint edge(1, row->height() / 2);
@@ -407,7 +399,7 @@ private Q_SLOTS:
     {
         setProfileValue(QStringLiteral("*First Name"), QString());
         LinkCapture capture;
-        startListed();
+        startShell();
         DetailView* detail = openDetail(*shell, 0);
         QTest::mouseClick(
             detailRow(detail)->findChild<TapIcon*>(QStringLiteral("calIcon")), Qt::LeftButton);
@@ -424,19 +416,6 @@ private Q_SLOTS:
     }
 
 private:
-    void startListed()
-    {
-        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(1280, 800);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
-    }
-    ListView* listView() const
-    {
-        return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
-    }
     static ListItem* detailRow(DetailView* detail)
     {
         // The row is made once the list has been laid out.
@@ -449,19 +428,8 @@ private:
         return detail->offersList->findChild<QLabel*>(QStringLiteral("offersEmpty"))->isVisible();
     }
     void back() { QTest::mouseClick(shell->backButton, Qt::LeftButton); }
-    void closeAlert()
-    {
-        for (AlertPopup* popup : shell->findChildren<AlertPopup*>()) {
-            if (popup->isOpen())
-                QTest::mouseClick(
-                    popup->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
-        }
-    }
 
-    std::unique_ptr<FreshDataDir> data;
     std::unique_ptr<LocalHttpServer> server;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestDetail)

@@ -1,4 +1,5 @@
 #include "RefusedPort.h"
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "WaitTimeout.h"
 #include "WriteProtected.h"
@@ -6,12 +7,10 @@
 #include "Platform/Controls/BusyIndicator.h"
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
-#include "Platform/Location/LocationSensor.h"
 #include "Platform/Map/TileMap.h"
 #include "Platform/Shell/AlertPopup.h"
 #include "Platform/Shell/Theme.h"
 #include "Platform/Shell/ViewNavigator.h"
-#include "Platform/System/PlatformId.h"
 #include "Services/DataBase.h"
 #include "Services/httpService.h"
 #include "Vantel.h"
@@ -32,10 +31,7 @@
 #include <QTabBar>
 #include <QTest>
 
-#include <memory>
-
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString noPicture = QStringLiteral(":/Assets/hosp_none.png");
 
 QImage imageOf(const QLabel* label)
@@ -71,7 +67,7 @@ QImage paintedNeutralPicture(const RowWidget& like)
 
 // What a user meets when something around the app is missing: a clear word or a neutral
 // stand-in, and nothing stored is lost.
-class TestErrors : public QObject
+class TestErrors : public QObject, public ShellFixture
 {
     Q_OBJECT
 
@@ -80,19 +76,15 @@ private Q_SLOTS:
     void initTestCase() { Theme::apply(*qApp); }
     void init()
     {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
+        beginCase();
         qputenv("XDG_CACHE_HOME", QDir(data->path()).filePath(QStringLiteral("cache")).toUtf8());
     }
     void cleanup()
     {
-        shell.reset();
-        sensor.reset();
+        endCase();
         qunsetenv("VANTEL_FEED_URL");
         qunsetenv("VANTEL_FEED_TOKEN");
         qunsetenv("XDG_CACHE_HOME");
-        PlatformId::setOverride(std::nullopt);
-        data.reset();
     }
 
     void missingPictureShowsTheNeutralHospital_data()
@@ -104,7 +96,7 @@ private Q_SLOTS:
     void missingPictureShowsTheNeutralHospital()
     {
         QFETCH(int, row);
-        start(QStringLiteral("none"), fixture(QStringLiteral("missing_picture.xml")));
+        startShell({.directory = fixture(QStringLiteral("missing_picture.xml"))});
         QCOMPARE(listView()->list->count(), 2);
         auto* item = qobject_cast<ListItem*>(listView()->list->rowWidgetAt(row));
         QVERIFY(item);
@@ -122,7 +114,7 @@ private Q_SLOTS:
 
     void aShippedPictureIsNotReplaced()
     {
-        start(QStringLiteral("none"));
+        startShell();
         auto* item = qobject_cast<ListItem*>(listView()->list->rowWidgetAt(0));
         QVERIFY(item);
         const QImage shown = paintedPicture(*item);
@@ -133,7 +125,7 @@ private Q_SLOTS:
     // No sensor at all: the list comes from the fallback position, with no alert and no line.
     void noLocationServiceListsFromTheFallbackPosition()
     {
-        start(QStringLiteral("none"));
+        startShell();
         QCOMPARE(listView()->list->count(), 5);
         QCOMPARE(ListView::curLat, 12.971599);
         QCOMPARE(ListView::curLon, 77.594563);
@@ -153,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(refused.isValid());
         qputenv("VANTEL_FEED_URL", refused.url({}).toUtf8());
         qputenv("VANTEL_FEED_TOKEN", "123456789012345|tokenForTheLocalServer_1");
-        start(QStringLiteral("none"));
+        startShell();
         for (int row = 0; row < 3; ++row) {
             DetailView* detail = openDetail(*shell, row);
             QVERIFY(detail);
@@ -187,8 +179,8 @@ private Q_SLOTS:
     {
         const RefusedPort refused;
         QVERIFY(refused.isValid());
-        start(QStringLiteral("none"), shippedDirectory,
-            refused.url(QStringLiteral("/{z}/{x}/{y}.png")));
+        startShell();
+        shell->setTileUrl(refused.url(QStringLiteral("/{z}/{x}/{y}.png")));
         tapTab(*shell, Vantel::mapTab);
         auto* map = qobject_cast<MapView*>(shell->navigator(Vantel::mapTab)->activeView());
         QVERIFY(map);
@@ -219,11 +211,7 @@ private Q_SLOTS:
             QSKIP("this machine cannot write-protect a directory");
 
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^vantel: ")));
-        sensor = LocationSensor::fromOption(QStringLiteral("none"));
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(1280, 800);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        startShell({.listed = false});
         QTRY_COMPARE_WITH_TIMEOUT(
             openAlertMessage(*shell), ListView::storageWriteMessage, waitTimeoutMs);
         AlertPopup* alert = AlertPopup::openOver(shell.get());
@@ -250,7 +238,7 @@ private Q_SLOTS:
     void aStarThatCannotBeKeptIsExplained()
     {
         QFETCH(bool, favourite);
-        start(QStringLiteral("none"));
+        startShell();
         const HospitalEntry hospital = ListView::listArray.at(1);
         if (favourite)
             DataBase().insertTable(2, hospital);
@@ -272,30 +260,11 @@ private Q_SLOTS:
     }
 
 private:
-    void start(const QString& positionSource, const QString& directoryFile = shippedDirectory,
-        const QString& tileUrl = {})
-    {
-        sensor = LocationSensor::fromOption(positionSource);
-        shell = std::make_unique<Vantel>(sensor.get(), directoryFile);
-        shell->setTileUrl(tileUrl);
-        shell->resize(1280, 800);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
-    }
-    ListView* listView() const
-    {
-        return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
-    }
     static QByteArray fileBytes(const QString& path)
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<LocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestErrors)

@@ -1,14 +1,11 @@
 #include "LinkCapture.h"
+#include "ShellFixture.h"
 #include "TestSupport.h"
-#include "WaitTimeout.h"
 
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
-#include "Platform/Location/ScriptedLocationSensor.h"
-#include "Platform/Shell/AlertPopup.h"
 #include "Platform/Shell/ViewNavigator.h"
 #include "Platform/System/LinkOpener.h"
-#include "Platform/System/PlatformId.h"
 #include "Services/DataBase.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
@@ -21,10 +18,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
-#include <memory>
 
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString emptyText = QStringLiteral(
     "You have not added any favorites.To add a favorite hospital, select the star icon from the detail screen of a hospital.");
 
@@ -45,29 +40,25 @@ void star(const QList<qint64>& ids)
 }
 } // namespace
 
-class TestFavourites : public QObject
+class TestFavourites : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
+        beginCase();
         setUpShippedDatabase();
     }
     void cleanup()
     {
-        shell.reset();
-        sensor.reset();
+        endCase();
         LinkOpener::setSystemOpener({});
-        PlatformId::setOverride(std::nullopt);
-        data.reset();
     }
 
     void noFavouritesShowTheMessage()
     {
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         QCOMPARE(view->title(), QStringLiteral("Favourites"));
         QVERIFY(!view->list->isVisible());
@@ -83,7 +74,7 @@ private Q_SLOTS:
         for (const char* statement : {"DROP TABLE favList", "CREATE TABLE gone (id INTEGER)",
                  "CREATE VIEW favList AS SELECT * FROM gone", "DROP TABLE gone"})
             rawRows(data->dbPath(), QString::fromLatin1(statement));
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         QCOMPARE(openAlertMessage(*view), FavView::readErrorMessage);
         QVERIFY(!view->list->isVisible());
@@ -99,7 +90,7 @@ private Q_SLOTS:
         DataBase db;
         db.insertTable(2, far);
         star({0, 2});
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         QVERIFY(view->list->isVisible());
         QVERIFY(!view->textArea->isVisible());
@@ -115,7 +106,7 @@ private Q_SLOTS:
     void theArrowOpensThatRowsHospital()
     {
         star({3, 1});
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         tapInRow(view, 1, "arrowIcon");
         ViewNavigator* nav = shell->navigator(Vantel::favouritesTab);
@@ -156,7 +147,7 @@ private Q_SLOTS:
         QFETCH(int, links);
         star({0});
         LinkCapture capture;
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         tapInRow(view, 0, qPrintable(control));
         QCOMPARE(capture.links.size(), links);
@@ -168,7 +159,7 @@ private Q_SLOTS:
     {
         star({0});
         LinkOpener::setSystemOpener([](const QUrl&) { return false; });
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         tapInRow(view, 0, "smsIcon");
         QCOMPARE(
@@ -195,7 +186,7 @@ private Q_SLOTS:
         setProfileValue(QStringLiteral("*First Name"), firstName);
         star({2});
         LinkCapture capture;
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         tapInRow(view, 0, "calIcon");
         QCOMPARE(openAlertMessage(*view), alert);
@@ -224,7 +215,7 @@ private Q_SLOTS:
         QFETCH(QList<qint64>, favourites);
         QFETCH(QStringList, left);
         star(favourites);
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         tapInRow(view, 0, "arrowIcon");
         auto* detail
@@ -261,7 +252,7 @@ private Q_SLOTS:
     void aDetailScreenOfAFavouriteStaysOnReturn()
     {
         star({1});
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         tapInRow(view, 0, "arrowIcon");
         tapTab(*shell, Vantel::listTab);
@@ -278,7 +269,7 @@ private Q_SLOTS:
     void aDetailScreenStaysWhenFavouritesCannotBeRead()
     {
         star({1});
-        startListed();
+        startShell();
         FavView* view = openFavourites();
         tapInRow(view, 0, "arrowIcon");
         tapTab(*shell, Vantel::listTab);
@@ -299,7 +290,7 @@ private Q_SLOTS:
 
     void aStarOnTheListTabsDetailScreenIsListedNextTime()
     {
-        startListed();
+        startShell();
         QCOMPARE(openFavourites()->list->count(), 0);
         tapTab(*shell, Vantel::listTab);
         RowWidget* row = listView()->list->rowWidgetAt(0);
@@ -314,19 +305,6 @@ private Q_SLOTS:
     }
 
 private:
-    void startListed()
-    {
-        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(1280, 800);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
-    }
-    ListView* listView() const
-    {
-        return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
-    }
     FavView* openFavourites()
     {
         tapTab(*shell, Vantel::favouritesTab);
@@ -347,18 +325,6 @@ private:
         QVERIFY(row);
         clickInRow(row, QString::fromLatin1(control));
     }
-    void closeAlert()
-    {
-        for (AlertPopup* popup : shell->findChildren<AlertPopup*>()) {
-            if (popup->isOpen())
-                QTest::mouseClick(
-                    popup->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
-        }
-    }
-
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestFavourites)

@@ -24,9 +24,9 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-QByteArray shippedDirectory()
+QByteArray shippedText()
 {
-    return readFile(QStringLiteral(":/Assets/data.xml"));
+    return readFile(shippedDirectory);
 }
 
 QStringList namesOf(const QList<HospitalEntry>& entries)
@@ -114,7 +114,7 @@ void TestImport::verifyShippedSetUp()
 
 void TestImport::shippedFileHasTheDirectoryForm()
 {
-    const QByteArray text = shippedDirectory();
+    const QByteArray text = shippedText();
     QVERIFY(text.startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)"));
     QVERIFY2(text.contains("&Doctor="), "the dept texts keep a bare ampersand");
     QVERIFY(!text.contains("&amp;"));
@@ -124,7 +124,7 @@ void TestImport::shippedFileHasTheDirectoryForm()
 
 void TestImport::shippedDirectoryImportsFiveRowsInFileOrder()
 {
-    importFile(shippedDirectory());
+    importFile(shippedText());
     verifyShippedSetUp();
 }
 
@@ -158,7 +158,7 @@ void TestImport::shippedEntries()
     QFETCH(QString, imgUrl);
     QFETCH(qint64, phone);
     QFETCH(QString, dept);
-    const HospitalEntry entry = entryWithId(importFile(shippedDirectory()), id);
+    const HospitalEntry entry = entryWithId(importFile(shippedText()), id);
     QCOMPARE(entry.id, id);
     QCOMPARE(entry.imgUrl, imgUrl);
     QCOMPARE(entry.phone, phone);
@@ -174,7 +174,7 @@ void TestImport::shippedEntries()
 
 void TestImport::shippedDirectoryListsInNameOrder()
 {
-    importFile(shippedDirectory());
+    importFile(shippedText());
     const QList<HospitalEntry> byName = DataBase().selectTable(allByName);
     QCOMPARE(namesOf(byName),
         QStringList({QStringLiteral("Banyan Ridge Hospital"),
@@ -188,7 +188,7 @@ void TestImport::shippedDirectoryListsInNameOrder()
 
 void TestImport::laterStartKeepsTheImport()
 {
-    const QList<HospitalEntry> imported = importFile(shippedDirectory());
+    const QList<HospitalEntry> imported = importFile(shippedText());
     resetClassWideState();
     DataBase db;
     QVERIFY(db.dbFileState());
@@ -409,14 +409,14 @@ void TestImport::badDirectoryLeavesNothing()
     QVERIFY(!QFileInfo::exists(dataDir->dbPath()));
     QVERIFY(!DataBase().dbFileState());
 
-    importFile(shippedDirectory());
+    importFile(shippedText());
     verifyShippedSetUp();
 }
 
 // The run ends (connection dropped, nothing committed) after the first two entries are stored.
 void TestImport::interruptedImportIsRunAgain()
 {
-    const QByteArray shipped = shippedDirectory();
+    const QByteArray shipped = shippedText();
     const qsizetype secondEnd = shipped.indexOf("</hospital>", shipped.indexOf("</hospital>") + 1);
     QVERIFY(secondEnd > 0);
     const QByteArray firstTwo = shipped.left(secondEnd) + "</hospital>\n</maintag>\n";
@@ -435,7 +435,7 @@ void TestImport::interruptedImportIsRunAgain()
 
 void TestImport::importWithoutOpenDatabaseFails()
 {
-    QVERIFY_THROWS_EXCEPTION(DataBaseError, XmlLoaderParser().processXML(shippedDirectory()));
+    QVERIFY_THROWS_EXCEPTION(DataBaseError, XmlLoaderParser().processXML(shippedText()));
     QVERIFY(!QFileInfo::exists(dataDir->dbPath()));
 }
 

@@ -1,3 +1,4 @@
+#include "ShellFixture.h"
 #include "ShownTimes.h"
 #include "TestSupport.h"
 #include "WaitTimeout.h"
@@ -5,10 +6,8 @@
 #include "Platform/Controls/BusyIndicator.h"
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
-#include "Platform/Location/ScriptedLocationSensor.h"
 #include "Platform/Shell/ViewNavigator.h"
 #include "Platform/System/LocalHttpServer.h"
-#include "Platform/System/PlatformId.h"
 #include "Services/DataBase.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
@@ -29,7 +28,6 @@
 #include <memory>
 
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QByteArray cannedFeed
     = R"({"data":[{"message":"hospital Free eye test"},{"message":"Car park closed"}]})";
 
@@ -50,15 +48,14 @@ QStringList column(const QList<QVariantList>& rows)
 
 // The road a newcomer takes on the first start, from the empty data directory to a favourite
 // listed on its tab, on the real shell and tapped with the mouse.
-class TestJourney : public QObject
+class TestJourney : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
+        beginCase();
         feed = std::make_unique<LocalHttpServer>();
         QVERIFY(feed->listen());
         feed->setAnswer({200, cannedFeed});
@@ -67,13 +64,10 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        shell.reset();
-        sensor.reset();
+        endCase();
         feed.reset();
         qunsetenv("VANTEL_FEED_URL");
         qunsetenv("VANTEL_FEED_TOKEN");
-        PlatformId::setOverride(std::nullopt);
-        data.reset();
     }
 
     void firstStartToAFavourite()
@@ -84,11 +78,7 @@ private Q_SLOTS:
         // First start: the list tab with its busy indicator, nothing stored yet.
         QElapsedTimer sinceStart;
         sinceStart.start();
-        sensor = std::make_unique<ScriptedLocationSensor>(true, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(1280, 800);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        startShell({.supported = true, .listed = false});
         QCOMPARE(shell->selectedIndex(), Vantel::listTab);
         ListView* list = listView();
         QVERIFY(list);
@@ -171,10 +161,6 @@ private Q_SLOTS:
     }
 
 private:
-    ListView* listView() const
-    {
-        return qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
-    }
     static QStringList shownNames(const RowList* rows)
     {
         QStringList names;
@@ -202,10 +188,7 @@ private:
         QTRY_VERIFY(sameOnScreen());
     }
 
-    std::unique_ptr<FreshDataDir> data;
     std::unique_ptr<LocalHttpServer> feed;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestJourney)

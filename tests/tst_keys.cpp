@@ -1,16 +1,14 @@
+#include "ShellFixture.h"
 #include "TestSupport.h"
-#include "WaitTimeout.h"
 
 #include "Platform/Controls/NameBox.h"
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
-#include "Platform/Location/ScriptedLocationSensor.h"
 #include "Platform/Map/TileMap.h"
 #include "Platform/Shell/AlertPopup.h"
 #include "Platform/Shell/ModalPanel.h"
 #include "Platform/Shell/RefusalWindow.h"
 #include "Platform/Shell/ViewNavigator.h"
-#include "Platform/System/PlatformId.h"
 #include "Vantel.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
@@ -27,7 +25,6 @@
 #include <memory>
 
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString noMatch = QStringLiteral("No match found");
 
 // What a person types lands where the keyboard focus is.
@@ -48,25 +45,18 @@ void type(const QString& text)
 }
 } // namespace
 
-class TestKeys : public QObject
+class TestKeys : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
+        beginCase();
         // The slots that need another directory start the shell again.
-        start(shippedDirectory);
+        startShell({.active = true});
     }
-    void cleanup()
-    {
-        shell.reset();
-        sensor.reset();
-        PlatformId::setOverride(std::nullopt);
-        data.reset();
-    }
+    void cleanup() { endCase(); }
 
     void aBackKeyClosesTheTopmostPopUpAndNothingMore_data()
     {
@@ -212,7 +202,7 @@ private Q_SLOTS:
         shell.reset();
         resetClassWideState();
         data = std::make_unique<FreshDataDir>();
-        start(directory);
+        startShell({.directory = directory, .active = true});
         RowList* list = listScreen()->list;
         QCOMPARE(list->count(), 40);
         if (screen == QLatin1String("search")) {
@@ -277,17 +267,6 @@ private Q_SLOTS:
     }
 
 private:
-    void start(const QString& directory)
-    {
-        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
-        shell = std::make_unique<Vantel>(sensor.get(), directory);
-        shell->resize(1280, 800);
-        shell->show();
-        shell->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
-    }
-
     // count hospitals at the reference point, "Hospital 01" onwards.
     static void writeDirectory(const QString& path, int count)
     {
@@ -410,10 +389,6 @@ private:
         }
         return shown;
     }
-
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestKeys)

@@ -1,17 +1,15 @@
+#include "ShellFixture.h"
 #include "TestSupport.h"
-#include "WaitTimeout.h"
 
 #include "Platform/Controls/NameBox.h"
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
 #include "Platform/List/RowPart.h"
-#include "Platform/Location/ScriptedLocationSensor.h"
 #include "Platform/Shell/AlertPopup.h"
 #include "Platform/Shell/Density.h"
 #include "Platform/Shell/ModalPanel.h"
 #include "Platform/Shell/Theme.h"
 #include "Platform/Shell/ViewNavigator.h"
-#include "Platform/System/PlatformId.h"
 #include "Services/UserProfileView.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
@@ -32,13 +30,11 @@
 #include <QTabBar>
 #include <QTest>
 #include <algorithm>
-#include <memory>
 
 // Every screen of the real shell on a table of screens, read from what is shown: where each
 // control lies in the window, how large it is, whether it meets another, and whether the texts
 // of the hospital, the alerts and the pop-ups are shown whole.
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 // A search that finds every shipped hospital, and one that finds none.
 const QString foundSearch = QStringLiteral("Hospital");
 const QString missedSearch = QStringLiteral("Kidney Care");
@@ -174,27 +170,23 @@ bool settled(const ViewNavigator* nav)
 }
 } // namespace
 
-class TestLayoutSweep : public QObject
+class TestLayoutSweep : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
+        beginCase();
         // No feed: the offers pane shows its empty state, and nothing leaves the machine.
         qunsetenv("VANTEL_FEED_TOKEN");
         setUpShippedDatabase();
     }
     void cleanup()
     {
-        shell.reset();
-        sensor.reset();
-        PlatformId::setOverride(std::nullopt);
+        endCase();
         Density::setOverride(std::nullopt);
         Theme::apply(*qApp);
-        data.reset();
     }
 
     void everyScreenFitsTheWindow_data()
@@ -225,15 +217,8 @@ private Q_SLOTS:
         QFETCH(int, fontDpi);
         Density::setOverride(dpi);
         Theme::apply(*qApp);
-        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
         const QSize size = pixels / (fontDpi / baseFontDpi);
-        // As on a real screen of that size, the window's minimum gives way to the screen.
-        shell->setMinimumSize(shell->minimumSize().boundedTo(size));
-        shell->resize(size);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+        startShell({.size = size, .minimumGivesWay = true});
         QCOMPARE(shell->size(), size);
         verifyScreen(QStringLiteral("list"));
         if (QTest::currentTestFailed())
@@ -263,7 +248,6 @@ private Q_SLOTS:
     }
 
 private:
-    ListView* listView() const { return qobject_cast<ListView*>(activeView(Vantel::listTab)); }
     View* activeView(int tab) const { return shell->navigator(tab)->activeView(); }
 
     // Lets the layouts settle before their geometry is read.
@@ -458,10 +442,6 @@ private:
         verifyScreen(QStringLiteral("the form's saved alert"));
         form->closeAlertWindow();
     }
-
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestLayoutSweep)

@@ -15,10 +15,6 @@
 #include <QTest>
 #include <memory>
 
-namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
-} // namespace
-
 class TestListView : public QObject
 {
     Q_OBJECT

@@ -1,11 +1,10 @@
+#include "ShellFixture.h"
 #include "TestSupport.h"
-#include "WaitTimeout.h"
 
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/Location/ScriptedLocationSensor.h"
 #include "Platform/Shell/ModalPanel.h"
 #include "Platform/Shell/ViewNavigator.h"
-#include "Platform/System/PlatformId.h"
 #include "Services/DataBase.h"
 #include "Services/DistanceCalculator.h"
 #include "Services/EmailValidator.h"
@@ -21,10 +20,8 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTest>
-#include <memory>
 
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString profileQuery = QStringLiteral("SELECT key, value FROM profile");
 
 const QStringList fixedKeys = {
@@ -74,24 +71,17 @@ template<> char* toString(const ProfileRow& row)
 }
 } // namespace QTest
 
-class TestProfile : public QObject
+class TestProfile : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void init()
     {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
+        beginCase();
         setUpShippedDatabase();
     }
-    void cleanup()
-    {
-        shell.reset();
-        sensor.reset();
-        PlatformId::setOverride(std::nullopt);
-        data.reset();
-    }
+    void cleanup() { endCase(); }
 
     void showsTheStoredProfileNotTheSamples()
     {
@@ -557,10 +547,7 @@ private Q_SLOTS:
     {
         // Before the list's start-up has opened the database, nothing can be read.
         DataBase::resetForTests();
-        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        startShell({.size = QSize(), .listed = false});
         shell->setSelectedIndex(Vantel::settingsTab);
         QTRY_COMPARE(alertText(), UserProfileView::readFailedMessage);
         QVERIFY(form()->textInputs.isEmpty());
@@ -574,29 +561,15 @@ private Q_SLOTS:
     }
 
 private:
-    void start()
-    {
-        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(shellSize);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        shell->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(shell.get()));
-    }
     // Straight to the settings tab, as soon as the database is open (selecting a tab in code
     // passes the tab lock).
     void openSettingsNow()
     {
-        start();
+        startShell({.size = shellSize, .active = true, .listed = false});
         shell->setSelectedIndex(Vantel::settingsTab);
         QVERIFY(view());
     }
-    void startListed()
-    {
-        start();
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
-    }
+    void startListed() { startShell({.size = shellSize, .active = true}); }
     void openSettings()
     {
         startListed();
@@ -676,9 +649,6 @@ private:
             db.insertProfileTable(row.key, row.value);
     }
 
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
     QSize shellSize {1024, 768};
 };
 

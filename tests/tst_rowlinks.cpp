@@ -1,7 +1,7 @@
 #include "LinkCapture.h"
 #include "PlaceholderView.h"
+#include "ShellFixture.h"
 #include "TestSupport.h"
-#include "WaitTimeout.h"
 
 #include "BuildSettings.h"
 #include "Platform/Controls/TapIcon.h"
@@ -9,37 +9,24 @@
 #include "Platform/Location/ScriptedLocationSensor.h"
 #include "Platform/Shell/ViewNavigator.h"
 #include "Platform/System/LinkOpener.h"
-#include "Platform/System/PlatformId.h"
 #include "Services/Links.h"
 #include "Vantel.h"
 #include "Views/ListView.h"
 
 #include <QTest>
 #include <QUrl>
-#include <memory>
-
-namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
-} // namespace
 
 // The links a list row hands to the system, seen from the list screen.
-class TestRowLinks : public QObject
+class TestRowLinks : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
-    }
+    void init() { beginCase(); }
     void cleanup()
     {
-        shell.reset();
-        sensor.reset();
+        endCase();
         LinkOpener::setSystemOpener({});
-        PlatformId::setOverride(std::nullopt);
-        data.reset();
     }
 
     void directionsStartFromThePositionOnceThereIsOne()
@@ -125,12 +112,7 @@ private:
     void startListed()
     {
         // Allowed but without a fix yet: the list is built at once and the position is unset.
-        sensor = std::make_unique<ScriptedLocationSensor>(true, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(1280, 800);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+        startShell({.supported = true});
         QVERIFY(qIsNaN(ListView::curLat));
     }
     void tap(int row, const char* icon)
@@ -142,10 +124,6 @@ private:
         QVERIFY2(target, icon);
         QTest::mouseClick(target, Qt::LeftButton);
     }
-
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestRowLinks)

@@ -1,11 +1,10 @@
 #include "LinkCapture.h"
+#include "ShellFixture.h"
 #include "TestSupport.h"
-#include "WaitTimeout.h"
 
 #include "Platform/Controls/NameBox.h"
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
-#include "Platform/Shell/AlertPopup.h"
 #include "Platform/Shell/ViewNavigator.h"
 #include "Platform/System/LinkOpener.h"
 #include "Services/DataBase.h"
@@ -17,24 +16,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <memory>
 
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 const QString noMatch = QStringLiteral("No match found");
 } // namespace
 
-class TestSearch : public QObject
+class TestSearch : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { data = std::make_unique<FreshDataDir>(); }
+    void init() { beginCase(); }
     void cleanup()
     {
         LinkOpener::setSystemOpener({});
-        shell.reset();
-        data.reset();
+        endCase();
     }
 
     void aNewSearchScreenIsEmptyAndTitled()
@@ -210,20 +206,11 @@ private Q_SLOTS:
     }
 
 private:
-    void startShell()
-    {
-        shell = std::make_unique<Vantel>(nullptr, shippedDirectory);
-        shell->resize(1280, 800);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
-    }
-
     // Taps the list screen's search button, starting the app first if need be.
     SearchView* openSearch()
     {
         if (!shell)
-            startShell();
+            startShell({.sensor = false});
         auto* button = listTab()->activeView()->findChild<QWidget*>(QStringLiteral("searchButton"));
         if (QTest::currentTestFailed() || !button)
             return nullptr;
@@ -237,15 +224,6 @@ private:
     {
         QTest::mouseClick(
             search->findChild<QWidget*>(QStringLiteral("searchButton")), Qt::LeftButton);
-    }
-
-    void closeAlert()
-    {
-        for (AlertPopup* popup : shell->findChildren<AlertPopup*>()) {
-            if (popup->isOpen())
-                QTest::mouseClick(
-                    popup->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
-        }
     }
 
     // The system takes the focus away (a link opened another app) and hands it back. The
@@ -278,9 +256,6 @@ private:
         }
         return shown;
     }
-
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestSearch)

@@ -1,4 +1,5 @@
 #include "LinkCapture.h"
+#include "ShellFixture.h"
 #include "TestSupport.h"
 #include "WaitTimeout.h"
 
@@ -21,10 +22,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <memory>
 
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
+const QSize tablet(1024, 768);
 
 // A screen with a navigation control of its own.
 class OwnNavigationView : public View
@@ -39,27 +39,17 @@ public:
 };
 } // namespace
 
-class TestShell : public QObject
+class TestShell : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
-    }
-    void cleanup()
-    {
-        shell.reset();
-        sensor.reset();
-        PlatformId::setOverride(std::nullopt);
-        data.reset();
-    }
+    void init() { beginCase(); }
+    void cleanup() { endCase(); }
 
     void tabsAreLockedUntilTheFirstList()
     {
-        start(true, true);
+        startMuted();
         QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), waitTimeoutMs);
         QCOMPARE(alert()->message(), QStringLiteral("Please enable the GPS in phone settings."));
         QTest::mouseClick(
@@ -88,7 +78,7 @@ private Q_SLOTS:
 
     void tabSelectedInCodeIsNotRefused()
     {
-        start(true, true);
+        startMuted();
         QVERIFY(!Vantel::sts);
         shell->setSelectedIndex(3);
         QCOMPARE(shell->selectedIndex(), 3);
@@ -123,7 +113,7 @@ private Q_SLOTS:
         tapTab(*shell, 0);
         View* detail = shell->navigator(0)->activeView();
         QVERIFY(detail);
-        QVERIFY(detail != listViewOrNull());
+        QVERIFY(detail != listView());
         QCOMPARE(detail->navigationContent(), QList<QWidget*> {shell->backButton});
         QVERIFY(shell->backButton->isVisible());
     }
@@ -178,7 +168,7 @@ private Q_SLOTS:
 
     void mutedListIsBuiltAgainWithItsAlert()
     {
-        start(true, true);
+        startMuted();
         QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), waitTimeoutMs);
         QTest::mouseClick(
             alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
@@ -241,7 +231,7 @@ private Q_SLOTS:
 
     void lockedTabsLookDisabledUntilTheListUnlocksThem()
     {
-        start(true, true);
+        startMuted();
         QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), waitTimeoutMs);
         QTest::mouseClick(
             alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
@@ -295,7 +285,7 @@ private Q_SLOTS:
 
     void theTabLockHoldsForTheTabOnShowToo()
     {
-        start(true, true);
+        startMuted();
         QTRY_VERIFY_WITH_TIMEOUT(alert() && alert()->isOpen(), waitTimeoutMs);
         QTest::mouseClick(
             alert()->findChild<QPushButton*>(QStringLiteral("alertOk")), Qt::LeftButton);
@@ -383,29 +373,15 @@ private:
         return row->grab().toImage().pixelColor(1, row->height() / 2);
     }
 
-    void start(bool supported, bool muted)
+    // Location refused: no list until a position arrives.
+    void startMuted()
     {
-        sensor = std::make_unique<ScriptedLocationSensor>(supported, muted);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(1024, 768);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
+        startShell({.supported = true, .muted = true, .size = tablet, .listed = false});
     }
     void startListed()
     {
-        start(false, false);
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+        startShell({.size = tablet});
         QCOMPARE(listView()->list->count(), 5);
-    }
-    ListView* listViewOrNull() const
-    {
-        return qobject_cast<ListView*>(shell->navigator(0)->activeView());
-    }
-    ListView* listView() const
-    {
-        ListView* view = listViewOrNull();
-        Q_ASSERT(view);
-        return view;
     }
     AlertPopup* alert() const { return shell->findChild<AlertPopup*>(); }
     void openDetail(int row)
@@ -415,10 +391,6 @@ private:
         QTest::mouseClick(widget->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
         QCOMPARE(shell->navigator(0)->length(), 2);
     }
-
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestShell)

@@ -1,13 +1,12 @@
 #include "LinkCapture.h"
+#include "ShellFixture.h"
 #include "TestSupport.h"
-#include "WaitTimeout.h"
 
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
 #include "Platform/Location/ScriptedLocationSensor.h"
 #include "Platform/Shell/ScrollFeel.h"
 #include "Platform/Shell/ViewNavigator.h"
-#include "Platform/System/PlatformId.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
 #include "Views/ListItem.h"
@@ -31,7 +30,6 @@ namespace {
 constexpr int rowPixels = 60;
 constexpr int listWidth = 400;
 constexpr int listHeight = 480;
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
 
 enum class Input { Mouse, Touch };
 using Highlight = RowWidget::Highlight;
@@ -275,23 +273,13 @@ double feltTravel(const QWidget* window, double metresPerSecond)
 
 Q_DECLARE_METATYPE(Input)
 
-class TestTouch : public QObject
+class TestTouch : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
-    }
-    void cleanup()
-    {
-        shell.reset();
-        sensor.reset();
-        PlatformId::setOverride(std::nullopt);
-        data.reset();
-    }
+    void init() { beginCase(); }
+    void cleanup() { endCase(); }
 
     void updateBetweenPressAndRelease_data()
     {
@@ -750,12 +738,7 @@ private Q_SLOTS:
 private:
     void startListed()
     {
-        sensor = std::make_unique<ScriptedLocationSensor>(true, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(1024, 768);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+        startShell({.supported = true, .size = {1024, 768}});
         QCOMPARE(listView()->list->count(), 5);
     }
     // The detail screen of the first hospital, on a window tall and narrow enough that it
@@ -772,12 +755,6 @@ private:
             = QTest::qWaitFor([body] { return body->verticalScrollBar()->maximum() >= 600; });
         return room ? body : nullptr;
     }
-    ListView* listView() const
-    {
-        auto* view = qobject_cast<ListView*>(shell->navigator(0)->activeView());
-        Q_ASSERT(view);
-        return view;
-    }
     // The middle of a hospital row's painted name, in the window.
     QPoint nameOf(int row) const
     {
@@ -793,10 +770,6 @@ private:
         Q_ASSERT(found);
         return found;
     }
-
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestTouch)

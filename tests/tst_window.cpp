@@ -1,6 +1,6 @@
 #include "PlaceholderView.h"
+#include "ShellFixture.h"
 #include "TestSupport.h"
-#include "WaitTimeout.h"
 
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
@@ -26,8 +26,6 @@
 #include <memory>
 
 namespace {
-const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
-
 // Notes which key presses reach the widget it watches (modifier keys included).
 class KeySpy : public QObject
 {
@@ -61,23 +59,16 @@ QRect inWindow(const QWidget* widget)
 }
 } // namespace
 
-class TestWindow : public QObject
+class TestWindow : public QObject, public ShellFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        data = std::make_unique<FreshDataDir>();
-        PlatformId::setOverride(QStringLiteral("LNX"));
-    }
+    void init() { beginCase(); }
     void cleanup()
     {
-        shell.reset();
-        sensor.reset();
-        PlatformId::setOverride(std::nullopt);
+        endCase();
         Density::setOverride(std::nullopt);
-        data.reset();
     }
 
     void everyControlFitsTheWindow_data()
@@ -369,12 +360,7 @@ private:
     {
         Density::setOverride(dpi);
         Theme::apply(*qApp);
-        sensor = std::make_unique<ScriptedLocationSensor>(false, false);
-        shell = std::make_unique<Vantel>(sensor.get(), shippedDirectory);
-        shell->resize(size);
-        shell->show();
-        QVERIFY(QTest::qWaitForWindowExposed(shell.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+        startShell({.size = size});
         QCOMPARE(listView()->list->count(), 5);
     }
     // The window has the size asked for, and every tab and the search button lie inside it.
@@ -397,16 +383,6 @@ private:
     {
         return listView()->findChild<QWidget*>(QStringLiteral("viewTitleBar"));
     }
-    ListView* listView() const
-    {
-        auto* view = qobject_cast<ListView*>(shell->navigator(Vantel::listTab)->activeView());
-        Q_ASSERT(view);
-        return view;
-    }
-
-    std::unique_ptr<FreshDataDir> data;
-    std::unique_ptr<ScriptedLocationSensor> sensor;
-    std::unique_ptr<Vantel> shell;
 };
 
 QTEST_MAIN(TestWindow)

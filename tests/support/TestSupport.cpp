@@ -59,7 +59,7 @@ QString fixture(const QString& name)
 
 void setUpShippedDatabase()
 {
-    QFile file(QStringLiteral(":/Assets/data.xml"));
+    QFile file(shippedDirectory);
     QVERIFY2(file.open(QIODevice::ReadOnly), "the shipped directory is missing");
     DataBase db;
     db.firstRunSetUp();

@@ -12,6 +12,9 @@ class QWidget;
 class RowWidget;
 class Vantel;
 
+// The directory file the app ships.
+inline const QString shippedDirectory = QStringLiteral(":/Assets/data.xml");
+
 // A fresh private storage directory for one test, with every class-wide field reset.
 class FreshDataDir
 {
