@@ -1,7 +1,7 @@
-// The list screen's read of a large directory runs in stretches of rowids on several threads
-// and sorts the rows itself. Whatever the names and ids, it must hand over exactly what SQLite's
-// own ORDER BY name gives on the shared connection: same rows, same values, same order, ties
-// included.
+// The list screen's read of a large directory takes the name order from SQLite and reads the rows
+// in stretches of rowids on several threads. Whatever the names, ids and the file's text
+// encoding, it must hand over exactly what SQLite's own ORDER BY name gives on the shared
+// connection: same rows, same values, same order, ties included.
 
 #include "TestSupport.h"
 
@@ -13,21 +13,26 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 #include <limits>
 #include <memory>
 
 enum class NameColumn { Text, Numeric };
 Q_DECLARE_METATYPE(NameColumn)
+// Ids one apart, so that two stretches meeting at one row would show it, or far apart.
+enum class Ids { Consecutive, Spread };
+Q_DECLARE_METATYPE(Ids)
 
 namespace {
 const QString holderName = QStringLiteral("test-directory-writer");
+const QString utf8 = QStringLiteral("UTF-8");
 
 // Enough rows for the read to be split.
 constexpr int manyRows = 9000;
 
-// Names that SQLite orders by their UTF-8 bytes: case apart, accents after every ASCII letter,
-// a private-use letter before a letter beyond the basic plane (UTF-16 would order those the
-// other way), one name that merely starts another, and many exact repeats.
+// Names whose order depends on how SQLite compares them: case apart, accents after every ASCII
+// letter, a private-use letter before a letter beyond the basic plane in UTF-8 and after it in
+// UTF-16, one name that merely starts another, and many exact repeats.
 const QStringList tricky = {
     QStringLiteral("Apollo"),
     QStringLiteral("apollo"),
@@ -43,14 +48,16 @@ const QStringList tricky = {
     QStringLiteral("0 Zero Lane"),
 };
 
-// A directory of manyRows hospitals in a table of its own making; ids far apart, inserted out of
-// order, and the two ends of the id range, so that stretches are uneven.
-void writeDirectory(const QString& path, NameColumn column)
+// A directory of manyRows hospitals in a table of its own making, in the given text encoding;
+// ids inserted out of order, and the two ends of the id range, so that stretches are uneven.
+void writeDirectory(const QString& path, NameColumn column, Ids ids = Ids::Spread,
+    const QString& encoding = QStringLiteral("UTF-8"))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
     db.setDatabaseName(path);
     QVERIFY(db.open());
     QSqlQuery query(db);
+    QVERIFY(query.exec(QStringLiteral("PRAGMA encoding = '%1'").arg(encoding)));
     // A column declared STRING has numeric affinity: names that look like numbers are stored
     // as numbers, which SQLite orders before every text.
     const QString nameType
@@ -65,7 +72,8 @@ void writeDirectory(const QString& path, NameColumn column)
         "INSERT INTO storeList VALUES (?, ?, ?, ?, ?, 'Assets/hosp_1.jpg', ?, ?, ?, 'yes', ?, "
         "'no', ?, ?)")));
     for (int row = 0; row < manyRows; ++row) {
-        const qint64 id = qint64(row) * 7919 % manyRows * 100003 - 400000000;
+        const qint64 shuffled = qint64(row) * 7919 % manyRows;
+        const qint64 id = ids == Ids::Consecutive ? shuffled + 1 : shuffled * 100003 - 400000000;
         QString name = tricky.at(row % tricky.size());
         if (row % 5 == 1)
             name += QStringLiteral(" %1").arg(row % 13);
@@ -86,15 +94,28 @@ void writeDirectory(const QString& path, NameColumn column)
     }
     QVERIFY(query.exec(QStringLiteral(
         "INSERT INTO storeList (id, name, address) VALUES (%1, 'Apollo', 'lowest id'), "
-        "(%2, 'Apollo', 'highest id'), (17, NULL, 'no name'), (18, x'417069', 'a blob name')")
+        "(%2, 'Apollo', 'highest id'), (-17, NULL, 'no name'), (-18, x'417069', 'a blob name')")
                            .arg(std::numeric_limits<qint64>::min())
                            .arg(std::numeric_limits<qint64>::max())));
     QVERIFY(db.commit());
+    QVERIFY(query.exec(QStringLiteral("PRAGMA encoding")) && query.next());
+    QCOMPARE(query.value(0).toString(), encoding);
     query = QSqlQuery();
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(holderName);
 }
+// Whether the text names (the BLOB one apart) follow their UTF-8 bytes.
+bool inUtf8Order(const QList<HospitalEntry>& entries)
+{
+    QList<QByteArray> names;
+    for (const HospitalEntry& entry : entries) {
+        if (entry.address != QStringLiteral("a blob name"))
+            names.append(entry.name.toUtf8());
+    }
+    return std::is_sorted(names.cbegin(), names.cend());
+}
+
 // What one statement on the shared connection gives.
 QList<HospitalEntry> orderedBySqlite()
 {
@@ -115,31 +136,50 @@ private Q_SLOTS:
     void givesWhatOrderByNameGives_data()
     {
         QTest::addColumn<NameColumn>("column");
-        QTest::newRow("names stored as text") << NameColumn::Text;
-        QTest::newRow("some names stored as numbers") << NameColumn::Numeric;
+        QTest::addColumn<Ids>("ids");
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("names stored as text") << NameColumn::Text << Ids::Spread << utf8;
+        QTest::newRow("some names stored as numbers") << NameColumn::Numeric << Ids::Spread << utf8;
+        QTest::newRow("consecutive ids") << NameColumn::Text << Ids::Consecutive << utf8;
+        QTest::newRow("a file in UTF-16le")
+            << NameColumn::Text << Ids::Consecutive << QStringLiteral("UTF-16le");
+        QTest::newRow("a file in UTF-16be")
+            << NameColumn::Text << Ids::Spread << QStringLiteral("UTF-16be");
     }
     void givesWhatOrderByNameGives()
     {
         QFETCH(NameColumn, column);
-        writeDirectory(data->dbPath(), column);
+        QFETCH(Ids, ids);
+        QFETCH(QString, encoding);
+        writeDirectory(data->dbPath(), column, ids, encoding);
         if (QTest::currentTestFailed())
             return;
+        const QList<HospitalEntry> expected = orderedBySqlite();
+        QCOMPARE(expected.size(), manyRows + 4);
+        // SQLite compares a UTF-16 file's names by their UTF-16 bytes, not in UTF-8's order.
+        if (column == NameColumn::Text)
+            QCOMPARE(inUtf8Order(expected), encoding == utf8);
+        // The parts themselves, and the reader that runs them on a worker.
+        const std::optional<QList<HospitalEntry>> parted
+            = DirectoryRead::readInParts(data->dbPath());
+        QVERIFY(parted);
         DirectoryReader reader;
         reader.start(data->dbPath(), DirectoryRead::wholeDirectoryByName);
         const std::optional<QList<HospitalEntry>> read = reader.take();
         QVERIFY(read);
-        const QList<HospitalEntry> expected = orderedBySqlite();
-        QCOMPARE(read->size(), manyRows + 4);
-        // Ids first: a difference in order shows where it starts.
-        QList<qint64> readIds;
-        QList<qint64> expectedIds;
-        for (const HospitalEntry& entry : *read)
-            readIds.append(entry.id);
-        for (const HospitalEntry& entry : expected)
-            expectedIds.append(entry.id);
-        QCOMPARE(readIds, expectedIds);
-        QCOMPARE(*read, expected);
-        QCOMPARE(read->first().address, QStringLiteral("no name"));
+        for (const QList<HospitalEntry>& entries : {*parted, *read}) {
+            QCOMPARE(entries.size(), expected.size());
+            // Ids first: a difference in order shows where it starts.
+            QList<qint64> readIds;
+            QList<qint64> expectedIds;
+            for (const HospitalEntry& entry : entries)
+                readIds.append(entry.id);
+            for (const HospitalEntry& entry : expected)
+                expectedIds.append(entry.id);
+            QCOMPARE(readIds, expectedIds);
+            QCOMPARE(entries, expected);
+            QCOMPARE(entries.first().address, QStringLiteral("no name"));
+        }
     }
 
     void aReadAfterTheDirectoryGrewSeesEveryRow()

@@ -1,16 +1,16 @@
 #include "Services/DirectoryRead.h"
 
+#include "Platform/System/LogCategories.h"
 #include "Services/DataBaseError.h"
-#include "Services/NameOrder.h"
+#include "Services/SqliteConnection.h"
 #include "Services/SqliteStatement.h"
 #include "Services/TextPool.h"
 
-#include <QAtomicInt>
-#include <QSqlDatabase>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
-#include <thread>
-#include <utility>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -18,214 +18,119 @@
 
 namespace {
 
-// Below this many rows one statement is as quick as several parts. The span of the ids stands
-// in for the count, which would cost a scan of its own: a directory never holds more rows than
-// its ids span.
-constexpr quint64 rowsWorthParts = 8192;
+// Fewer rows than this per part are read as quickly by one statement.
+constexpr qsizetype rowsPerPart = 4096;
 constexpr int mostParts = 4;
 
-// A read-only connection of its own, made, used and removed on the thread that made it.
-class Connection
+// A read-only connection of its own. A file another connection holds is not waited for: the
+// caller's own read waits and tells the user, as it would without this one.
+SqliteConnection readOnly(const QString& path)
 {
-public:
-    explicit Connection(const QString& path)
-    {
-        static QAtomicInt made;
-        name = QStringLiteral("vantel-directory-read-%1").arg(made.fetchAndAddRelaxed(1));
-        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        // A file another connection holds is not waited for: the caller's own read waits and
-        // tells the user, as it would without this one.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
-        if (!db.open())
-            return;
-        try {
-            // Every page is read once: a large cache would only hold memory.
-            SqliteStatement(db, QStringLiteral("PRAGMA cache_size = -256")).run();
-        } catch (const DataBaseError&) {
-            // Not a database, or one that cannot be read: the reads say so.
-            db.close();
-        }
-    }
-    ~Connection()
-    {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
+    SqliteConnection connection(path, SqliteConnection::Mode::ReadOnly, 0);
+    // Every page is read once: a large cache would only hold memory.
+    connection.exec("PRAGMA cache_size = -256");
+    return connection;
+}
 
-    bool isOpen() const { return db.isOpen(); }
-    const QSqlDatabase& handle() const { return db; }
-
-private:
-    QString name;
-    QSqlDatabase db;
+// A row of the name order: its rowid and its place in that order.
+struct Placed
+{
+    qint64 rowid;
+    qsizetype place;
 };
 
-// A stretch of rowids, both ends included, and where its rows go in the whole list.
+// The rows [begin, end) of the name order sorted by rowid: one stretch of rowids.
 struct Part
 {
-    qint64 low = 0;
-    qint64 high = 0;
-    // Its first row's index over all parts, in rowid order.
-    qsizetype first = 0;
-    qsizetype rows = 0;
-    NameOrder names;
+    qsizetype begin = 0;
+    qsizetype end = 0;
     bool read = false;
 };
 
-// Splits [low, high] into at most count stretches of about equal width.
-std::vector<Part> partsOf(qint64 low, qint64 high, int count)
-{
-    // Unsigned, so that the span of any two rowids fits.
-    const quint64 width = (quint64(high) - quint64(low)) / quint64(count) + 1;
-    std::vector<Part> parts;
-    for (quint64 start = quint64(low);; start += width) {
-        Part& part = parts.emplace_back();
-        part.low = qint64(start);
-        if (quint64(high) - start < width) {
-            part.high = high;
-            return parts;
-        }
-        part.high = qint64(start + width - 1);
-    }
-}
-
-// Runs work for each part, each on a thread of its own but the first, which runs on this one.
-template<class Work> void onEveryPart(std::vector<Part>& parts, const Work& work)
-{
-    std::vector<std::thread> helpers;
-    for (std::size_t index = 1; index < parts.size(); ++index)
-        helpers.emplace_back([&work, &part = parts[index]] { work(part); });
-    work(parts.front());
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
-bool everyPartRead(const std::vector<Part>& parts)
-{
-    return std::all_of(parts.cbegin(), parts.cend(), [](const Part& part) { return part.read; });
-}
-
-QString partQuery(const char* columns)
-{
-    return QStringLiteral(
-        "SELECT %1 FROM storeList WHERE rowid BETWEEN :low AND :high ORDER BY rowid")
-        .arg(QLatin1String(columns));
-}
-
-void bindPart(SqliteStatement& select, const Part& part)
-{
-    select.bind(select.parameter(":low"), part.low);
-    select.bind(select.parameter(":high"), part.high);
-}
-
-// A part's names in rowid order, then sorted.
-void readNames(const QString& path, Part& part)
+// A part's rows, read in rowid order, each straight into its place in name order; read only
+// when the stretch holds exactly the rows the name order gave it.
+void readPart(const QString& path, Part& part, const std::vector<Placed>& byRowid,
+    HospitalEntry* room, TextPool& departments)
 {
     try {
-        const Connection connection(path);
-        if (!connection.isOpen())
-            return;
-        SqliteStatement select(connection.handle(), partQuery("name"));
-        bindPart(select, part);
-        part.rows = select.namesInto(part.names);
-        part.read = part.names.sortable();
-        if (part.read)
-            part.names.sort();
-    } catch (const DataBaseError&) {
-        part.read = false;
-    }
-}
-
-// A part's rows, each straight into its place in name order.
-void readRows(const QString& path, Part& part, HospitalEntry* room,
-    const std::vector<qsizetype>& placeOf, TextPool& departments)
-{
-    part.read = false;
-    try {
-        const Connection connection(path);
-        if (!connection.isOpen())
-            return;
-        const auto place = [&part, room, &placeOf](qsizetype row) -> HospitalEntry* {
-            return row < part.rows ? room + placeOf[std::size_t(part.first + row)] : nullptr;
+        const SqliteConnection connection = readOnly(path);
+        SqliteStatement select(connection,
+            QStringLiteral("SELECT * FROM storeList WHERE rowid BETWEEN :low AND :high "
+                           "ORDER BY rowid"));
+        select.bind(select.parameter(":low"), byRowid[std::size_t(part.begin)].rowid);
+        select.bind(select.parameter(":high"), byRowid[std::size_t(part.end - 1)].rowid);
+        const qsizetype rows = part.end - part.begin;
+        const auto place = [&](qsizetype row) -> HospitalEntry* {
+            return row < rows ? room + byRowid[std::size_t(part.begin + row)].place : nullptr;
         };
-        SqliteStatement select(connection.handle(), partQuery("*"));
-        bindPart(select, part);
-        part.read = select.entriesInto(place, departments) == part.rows;
-    } catch (const DataBaseError&) {
-        part.read = false;
+        part.read = select.entriesInto(place, departments) == rows;
+    } catch (const DataBaseError& error) {
+        qCDebug(lcDb) << "a part of the directory read failed:" << error.what();
     }
 }
 
-// The whole directory by name, read in stretches of rowids on several threads at once: first
-// the names, sorted here as SQLite sorts them, then every row straight into its place. Nothing
-// when that cannot be done, and the caller reads with one statement. Nothing writes the file
-// meanwhile: the data directory's lock keeps other copies of the app out, and this one writes
-// only after taking the read.
-std::optional<QList<HospitalEntry>> readInParts(const Connection& connection, const QString& path)
-{
-    const int threads = std::min(mostParts, QThread::idealThreadCount());
-    const std::vector<qint64> bounds = SqliteStatement(
-        connection.handle(), QStringLiteral("SELECT min(rowid), max(rowid) FROM storeList"))
-                                           .numbers();
-    if (threads < 2 || bounds.size() != 2
-        || quint64(bounds[1]) - quint64(bounds[0]) < rowsWorthParts - 1)
-        return std::nullopt;
-    std::vector<Part> parts = partsOf(bounds[0], bounds[1], threads);
-    onEveryPart(parts, [&path](Part& part) { readNames(path, part); });
-    if (!everyPartRead(parts))
-        return std::nullopt;
+} // namespace
 
-    qsizetype total = 0;
-    std::vector<NameOrder> names;
-    for (Part& part : parts) {
-        part.first = total;
-        total += part.rows;
-        names.push_back(std::move(part.names));
+std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<qint64> order;
+    try {
+        order = SqliteStatement(
+            readOnly(path), QStringLiteral("SELECT rowid FROM storeList ORDER BY name"))
+                    .firstColumn();
+    } catch (const DataBaseError& error) {
+        qCDebug(lcDb) << "the directory's name order cannot be read:" << error.what();
+        return std::nullopt;
     }
-    std::vector<qsizetype> placeOf(static_cast<std::size_t>(total));
-    {
-        const std::vector<qsizetype> order = NameOrder::merged(names);
-        names.clear();
-        for (std::size_t place = 0; place < order.size(); ++place)
-            placeOf[std::size_t(order[place])] = qsizetype(place);
-    }
+    const qsizetype total = qsizetype(order.size());
+    qCDebug(lcDb) << "name order of" << total << "rows read in" << timer.elapsed() << "ms";
+    std::vector<Placed> byRowid(order.size());
+    for (qsizetype place = 0; place < total; ++place)
+        byRowid[std::size_t(place)] = {order[std::size_t(place)], place};
+    order = {};
+    std::sort(byRowid.begin(), byRowid.end(),
+        [](const Placed& left, const Placed& right) { return left.rowid < right.rowid; });
+
+    const qsizetype count = std::clamp(total / rowsPerPart, qsizetype(1),
+        qsizetype(std::min(mostParts, QThread::idealThreadCount())));
+    std::vector<Part> parts;
+    for (qsizetype index = 0; index < count; ++index)
+        parts.push_back({total * index / count, total * (index + 1) / count});
+    std::erase_if(parts, [](const Part& part) { return part.begin == part.end; });
 
     // Sized once, so that the list never holds spare room.
     QList<HospitalEntry> entries(total);
     HospitalEntry* const room = entries.data();
     TextPool departments;
-    onEveryPart(parts, [&](Part& part) { readRows(path, part, room, placeOf, departments); });
-    if (!everyPartRead(parts))
+    // Threads of its own: this read runs on a worker of the shared pool, whose threads may all be
+    // taken by reads waiting for their parts.
+    QThreadPool threads;
+    threads.setMaxThreadCount(int(parts.size()));
+    QtConcurrent::blockingMap(
+        &threads, parts, [&](Part& part) { readPart(path, part, byRowid, room, departments); });
+    if (!std::all_of(parts.cbegin(), parts.cend(), [](const Part& part) { return part.read; }))
         return std::nullopt;
 #if defined(__GLIBC__)
-    // The threads' scratch memory (page caches, the pool, the names) goes back to the system
-    // now, before the list screen builds on the entries.
+    // The parts' scratch memory (page caches, the pool) goes back to the system now, before
+    // the list screen builds on the entries.
     malloc_trim(0);
 #endif
+    qCDebug(lcDb) << "directory read in" << parts.size() << "parts in" << timer.elapsed() << "ms";
     return entries;
 }
-
-} // namespace
 
 std::optional<QList<HospitalEntry>> DirectoryRead::readAll(
     const QString& path, const QString& statement)
 {
-    const Connection connection(path);
-    if (!connection.isOpen())
-        return std::nullopt;
+    if (statement == wholeDirectoryByName)
+        return readInParts(path);
     try {
-        if (statement == wholeDirectoryByName) {
-            std::optional<QList<HospitalEntry>> entries = readInParts(connection, path);
-            if (entries)
-                return entries;
-        }
-        return SqliteStatement(connection.handle(), statement).entries();
-    } catch (const DataBaseError&) {
+        return SqliteStatement(readOnly(path), statement).entries();
+    } catch (const DataBaseError& error) {
         // The caller reads on the shared connection and reports from there.
+        qCDebug(lcDb) << "the directory read failed:" << error.what();
         return std::nullopt;
     }
 }

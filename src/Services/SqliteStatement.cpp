@@ -1,7 +1,7 @@
 #include "Services/SqliteStatement.h"
 
 #include "Services/DataBaseError.h"
-#include "Services/NameOrder.h"
+#include "Services/SqliteConnection.h"
 #include "Services/TextArena.h"
 #include "Services/TextPool.h"
 
@@ -110,6 +110,17 @@ SqliteStatement::SqliteStatement(const QSqlDatabase& connection, const QString& 
         db = *static_cast<sqlite3* const*>(handle.constData());
     if (!db)
         throw DataBaseError(QStringLiteral("The database is not open yet"));
+    prepare(text);
+}
+
+SqliteStatement::SqliteStatement(const SqliteConnection& connection, const QString& text)
+    : db(connection.handle())
+{
+    prepare(text);
+}
+
+void SqliteStatement::prepare(const QString& text)
+{
     const QByteArray sql = text.toUtf8();
     const int code = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr);
     if (code != SQLITE_OK)
@@ -204,35 +215,16 @@ qsizetype SqliteStatement::entriesInto(
     return read;
 }
 
-qsizetype SqliteStatement::namesInto(NameOrder& names)
+std::vector<qint64> SqliteStatement::firstColumn()
 {
-    qsizetype read = 0;
+    std::vector<qint64> column;
     int code = SQLITE_ROW;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        // The type as stored, before reading it as text converts it.
-        const int type = sqlite3_column_type(statement, 0);
-        names.add(type, reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-            sqlite3_column_bytes(statement, 0));
-        ++read;
-    }
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW)
+        column.push_back(sqlite3_column_int64(statement, 0));
     if (code != SQLITE_DONE)
         fail(code);
     sqlite3_reset(statement);
-    return read;
-}
-
-std::vector<qint64> SqliteStatement::numbers()
-{
-    std::vector<qint64> row;
-    const int code = sqlite3_step(statement);
-    if (code == SQLITE_ROW) {
-        for (int column = 0; column < sqlite3_column_count(statement); ++column)
-            row.push_back(sqlite3_column_int64(statement, column));
-    } else if (code != SQLITE_DONE) {
-        fail(code);
-    }
-    sqlite3_reset(statement);
-    return row;
+    return column;
 }
 
 void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, TextPool& departments)

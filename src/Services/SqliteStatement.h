@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-class NameOrder;
 class QSqlDatabase;
+class SqliteConnection;
 class TextPool;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -23,6 +23,7 @@ class SqliteStatement
 {
 public:
     SqliteStatement(const QSqlDatabase& connection, const QString& text);
+    SqliteStatement(const SqliteConnection& connection, const QString& text);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -43,15 +44,13 @@ public:
     // may be shared with the readers of other parts of one result.
     qsizetype entriesInto(
         const std::function<HospitalEntry*(qsizetype row)>& place, TextPool& departments);
-    // Runs a query whose first column is a name and tells names each row's name; gives the
-    // number of rows.
-    qsizetype namesInto(NameOrder& names);
-    // Runs a query and gives its first row as numbers; nothing when it returns no row.
-    std::vector<qint64> numbers();
+    // Runs a query and gives the first column of every row as a number.
+    std::vector<qint64> firstColumn();
 
 private:
     // Reads every row into the entry next() gives, skipping a row when it gives none.
     void readRows(const std::function<HospitalEntry*()>& next, TextPool& departments);
+    void prepare(const QString& text);
     [[noreturn]] void fail(int code);
     // A number bound where a text was: that text is no longer bound.
     void forget(int position);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <utility>
+
+struct sqlite3;
+
+// A connection to a database file opened by the app itself, with the SQLite library it links;
+// every statement of DataBase and of the directory reads runs on one. Failures throw
+// DataBaseError with SQLite's own result code behind its cause.
+class SqliteConnection
+{
+public:
+    enum class Mode { ReadWrite, ReadOnly };
+
+    // Opens path (creating the file in ReadWrite mode); a connection held by another is waited
+    // for up to busyTimeoutMs on each statement.
+    SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs);
+    // Statements still alive keep the connection until they are finalised.
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+    SqliteConnection(SqliteConnection&& other) noexcept;
+    SqliteConnection& operator=(SqliteConnection&&) = delete;
+
+    sqlite3* handle() const { return db; }
+    // Runs statements that return no rows.
+    void exec(const char* sql);
+    // The error of the call that gave code, as DataBaseError.
+    [[noreturn]] void fail(int code) const;
+
+private:
+    sqlite3* db = nullptr;
+};
