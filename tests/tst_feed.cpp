@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThreadPool>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -55,6 +56,7 @@ constexpr qint64 mostMemoryBytes = 128 * 1024 * 1024;
 constexpr qint64 mostDroppedMemoryBytes = 64 * 1024 * 1024;
 constexpr int silentMs = 2000;
 constexpr int detailScreens = 1000;
+constexpr int longAnswerPosts = 50000;
 // The descriptors that pending fetches may hold together, whatever their number.
 constexpr int mostDescriptors = 64;
 
@@ -193,6 +195,63 @@ private Q_SLOTS:
             feedOf({post(QStringLiteral("hospital kept")), post(QStringLiteral("hospital too"))}));
         fetch(answer, status);
         QCOMPARE(DetailView::temp.messages(), (QStringList {"kept", "too"}));
+    }
+
+    // Answers read side by side end as if each had been handled whole as it came: the last one
+    // decides, unless it leaves the offers as they were.
+    void answersReadTogetherEndAsTheLastOneLeavesThem_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("firstOffer");
+        // Long to read, so that the short one that follows is read first.
+        QJsonArray posts;
+        for (int i = 0; i < longAnswerPosts; ++i)
+            posts.append(post(QStringLiteral("hospital early %1").arg(i)));
+        const QByteArray longAnswer = feedOf(posts);
+        const QByteArray shortAnswer = feedOf({post(QStringLiteral("hospital late"))});
+        const QByteArray broken = "{\"data\": [";
+        QTest::newRow("a long answer, then a short one")
+            << longAnswer << shortAnswer << 1 << QStringLiteral("late");
+        QTest::newRow("a short answer, then a long one")
+            << shortAnswer << longAnswer << longAnswerPosts << QStringLiteral("early 0");
+        QTest::newRow("a long answer, then one without data")
+            << longAnswer << QByteArray(R"({"paging":{}})") << 0 << QString();
+        QTest::newRow("a long answer, then a broken one")
+            << longAnswer << broken << longAnswerPosts << QStringLiteral("early 0");
+        QTest::newRow("a broken answer, then a short one")
+            << broken << shortAnswer << 1 << QStringLiteral("late");
+    }
+    void answersReadTogetherEndAsTheLastOneLeavesThem()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(int, count);
+        QFETCH(QString, firstOffer);
+        fetch(feedOf({post(QStringLiteral("hospital before"))}));
+        QPointer<httpService> one = new httpService(DetailView::temp, QCoreApplication::instance());
+        QPointer<httpService> two = new httpService(DetailView::temp, QCoreApplication::instance());
+        one->responseHandler(first);
+        two->responseHandler(second);
+        QTRY_VERIFY_WITH_TIMEOUT(!one && !two, waitTimeoutMs);
+        const QStringList offers = DetailView::temp.messages();
+        QCOMPARE(offers.size(), count);
+        QCOMPARE(offers.value(0), firstOffer);
+    }
+
+    // At exit the clients go with the application, their answers perhaps still being read.
+    void aClientGoneBeforeItsAnswerIsReadChangesNothing()
+    {
+        fetch(feedOf({post(QStringLiteral("hospital kept"))}));
+        auto client = std::make_unique<httpService>(DetailView::temp);
+        client->responseHandler(feedOf({post(QStringLiteral("hospital late"))}));
+        client.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        // What the reading posted, and what that posts in turn.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(DetailView::temp.messages(), QStringList {"kept"});
     }
 
     void aBadPostMidListEndsTheHandlingThere_data()

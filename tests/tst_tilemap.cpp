@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QtTest>
@@ -265,6 +266,8 @@ private Q_SLOTS:
     void aPanDrawsWhatAFreshMapDraws();
     void markerOnTopStaysAboveGroups();
     void manyMarkersAreGroupedOffTheScreensThread();
+    void groupsBuiltForMarkersThatWentAreDropped_data();
+    void groupsBuiltForMarkersThatWentAreDropped();
 
 private:
     std::unique_ptr<TileMap> shownMap(const QString& urlTemplate = {});
@@ -1153,6 +1156,67 @@ void TestTileMap::manyMarkersAreGroupedOffTheScreensThread()
     QCOMPARE(total, 40000);
     QCOMPARE(map->markerCount(), 40001);
     QCOMPARE(map->marker(40000).key, QVariant(39999));
+}
+
+void TestTileMap::groupsBuiltForMarkersThatWentAreDropped_data()
+{
+    QTest::addColumn<bool>("mapDestroyed");
+    QTest::newRow("the map is destroyed while its groups are built") << true;
+    QTest::newRow("the markers are replaced while their groups are built") << false;
+}
+
+void TestTileMap::groupsBuiltForMarkersThatWentAreDropped()
+{
+    QFETCH(bool, mapDestroyed);
+    std::unique_ptr<TileMap> map = shownMap();
+    // Rows of markers 3 px apart, unlike any other test's or row's, so that no groups are kept
+    // for them.
+    const auto block = [&map](int rows, int offset) {
+        std::pair<QList<double>, QList<double>> positions;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < 400; ++column) {
+                const QPointF position
+                    = positionAt(*map, QPointF(200 + column, 100 + offset + 3 * row));
+                positions.first.append(position.x());
+                positions.second.append(position.y());
+            }
+        }
+        return positions;
+    };
+    const auto [latitudes, longitudes] = block(mapDestroyed ? 100 : 50, mapDestroyed ? 1 : 2);
+    const auto build = [](const QList<double>& lat, const QList<double>& lon) {
+        return
+            [lat, lon](int i) { return markerAt(QPointF(lat.at(i), lon.at(i)), markerColour, i); };
+    };
+    map->addMarkers(latitudes, longitudes, build(latitudes, longitudes));
+    map->grab();
+    QVERIFY(map->groupingMarkers());
+
+    if (mapDestroyed) {
+        map.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        // Nothing of the first map's groups came back: a new map with the same markers
+        // groups them afresh.
+        map = shownMap();
+        map->addMarkers(latitudes, longitudes, build(latitudes, longitudes));
+        map->grab();
+        QVERIFY(map->groupingMarkers());
+        QTRY_VERIFY_WITH_TIMEOUT(!map->groupingMarkers(), waitTimeoutMs);
+        return;
+    }
+    // More of them, so that the first groups would come well before theirs.
+    const auto [moreLatitudes, moreLongitudes] = block(160, 0);
+    map->clearMarkers();
+    map->addMarkers(moreLatitudes, moreLongitudes, build(moreLatitudes, moreLongitudes));
+    map->grab();
+    QTRY_VERIFY_WITH_TIMEOUT(!map->groupingMarkers(), waitTimeoutMs);
+    map->grab();
+    int total = 0;
+    for (const TileMap::Shown& item : map->shownMarkers())
+        total += item.count;
+    QCOMPARE(total, 64000);
 }
 
 QTEST_MAIN(TestTileMap)

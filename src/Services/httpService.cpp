@@ -2,17 +2,17 @@
 
 #include "BuildSettings.h"
 #include "Models/OffersList.h"
+#include "Platform/System/LogCategories.h"
 #include "Platform/System/NetworkAccess.h"
+#include "Platform/System/ThenOn.h"
 #include "Services/FeedAnswer.h"
 #include "Services/FeedSettings.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QThreadPool>
 #include <QUrl>
+#include <QtConcurrentRun>
 
 namespace {
 const QString contentType = QStringLiteral("application/x-www-form-urlencoded");
@@ -20,27 +20,14 @@ const QString contentType = QStringLiteral("application/x-www-form-urlencoded");
 constexpr qint64 readBufferBytes = 256 * 1024;
 int silenceLimitMs = httpService::silenceMs;
 
-// One thread, so that answers are read in the order they came and the one that came last
-// decides the list.
-QThreadPool& answerReader()
-{
-    static QThreadPool* const pool = [] {
-        static QThreadPool reader;
-        reader.setMaxThreadCount(1);
-        return &reader;
-    }();
-    return *pool;
-}
+// Answers are numbered as they arrive and read side by side. One whose reading ends after a
+// later one has replaced the offers is dropped, so that the list ends as if each answer had
+// been handled whole on its arrival: the one that came last decides.
+quint64 arrivals = 0;
+quint64 shownArrival = 0;
 } // namespace
 
 const qint64 httpService::maxAnswerBytes = BuildSettings::feedMaxBytes;
-
-// Links a reading on the worker to its client, which may go (at exit) before the reading ends.
-struct httpService::Reading
-{
-    QMutex mutex;
-    httpService* client = nullptr;
-};
 
 void httpService::setSilenceForTests(int ms)
 {
@@ -55,10 +42,6 @@ httpService::httpService(OffersList& offers, QObject* parent)
 
 httpService::~httpService()
 {
-    if (reading) {
-        QMutexLocker locker(&reading->mutex);
-        reading->client = nullptr;
-    }
     if (requestSender) {
         requestSender->disconnect(this);
         requestSender->abort();
@@ -70,6 +53,7 @@ void httpService::httpReq(const QString& address)
 {
     const std::optional<QString> token = FeedSettings::accessToken();
     if (!token) {
+        qCDebug(lcFeed) << "no access token: no request sent";
         deleteLater();
         return;
     }
@@ -102,15 +86,20 @@ void httpService::checkAnnouncedLength()
     bool known = false;
     const qint64 announced
         = requestSender->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && announced > maxAnswerBytes)
+    if (known && announced > maxAnswerBytes) {
+        qCDebug(lcFeed) << "answer dropped: it announces" << announced << "bytes, more than"
+                        << maxAnswerBytes;
         drop();
+    }
 }
 
 void httpService::receive()
 {
     body += requestSender->readAll();
-    if (body.size() > maxAnswerBytes)
+    if (body.size() > maxAnswerBytes) {
+        qCDebug(lcFeed) << "answer dropped: longer than" << maxAnswerBytes << "bytes";
         drop();
+    }
 }
 
 void httpService::drop()
@@ -127,14 +116,18 @@ void httpService::transferEnded()
     reply->disconnect(this);
     reply->deleteLater();
     // A failed transfer (no connection, refused, an error status, too long, silent too long)
-    // is dropped without a word.
+    // is dropped without a word to the user. Neither the address nor Qt's error text is
+    // logged: both hold the token.
     if (reply->error() != QNetworkReply::NoError) {
+        qCDebug(lcFeed) << "transfer failed:" << reply->error() << "HTTP status"
+                        << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         deleteLater();
         return;
     }
     body += reply->readAll();
     reply->close();
     if (body.size() > maxAnswerBytes) {
+        qCDebug(lcFeed) << "answer dropped: longer than" << maxAnswerBytes << "bytes";
         deleteLater();
         return;
     }
@@ -143,28 +136,26 @@ void httpService::transferEnded()
 
 void httpService::responseHandler(QByteArray answer)
 {
-    reading = std::make_shared<Reading>();
-    reading->client = this;
-    answerReader().start([reading = reading, answer = std::move(answer)] {
-        FeedAnswer read = FeedAnswer::read(answer);
-        QMutexLocker locker(&reading->mutex);
-        httpService* client = reading->client;
-        if (!client)
-            return;
-        // A call posted to an object that goes before it runs is dropped with it.
-        QMetaObject::invokeMethod(
-            client,
-            [client, read = std::move(read)] {
-                client->publish(read);
-                client->deleteLater();
-            },
-            Qt::QueuedConnection);
-    });
+    const quint64 arrival = ++arrivals;
+    thenOn(this,
+        QtConcurrent::run([answer = std::move(answer)] { return FeedAnswer::read(answer); }),
+        [this, arrival](FeedAnswer read) {
+            publish(read, arrival);
+            deleteLater();
+        });
 }
 
-void httpService::publish(const FeedAnswer& answer)
+void httpService::publish(const FeedAnswer& answer, quint64 arrival)
 {
-    if (!answer.replaces)
+    if (!answer.replaces) {
+        qCDebug(lcFeed) << "answer" << arrival << "dropped: not JSON, or its data is not a list";
         return;
+    }
+    if (arrival < shownArrival) {
+        qCDebug(lcFeed) << "answer" << arrival << "dropped: answer" << shownArrival
+                        << "came later and is shown";
+        return;
+    }
+    shownArrival = arrival;
     offers.replace(answer.offers);
 }

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <memory>
 
 class OffersList;
 class QNetworkReply;
@@ -31,23 +30,20 @@ public:
     // Starts a GET of address with the access token in its query and returns at once. Without
     // a token nothing is sent, the offers list stays as it is and the client frees itself.
     void httpReq(const QString& address);
-    // Reads an answer that has arrived whole into the offers list: decoded on a worker, answers
-    // one after another in the order they came, then put in the list in one step. Frees the
-    // client afterwards.
+    // Reads an answer that has arrived whole into the offers list: decoded on a worker, then
+    // put in the list in one step, unless an answer that arrived later is shown already. Frees
+    // the client afterwards.
     void responseHandler(QByteArray answer);
 
     QNetworkReply* requestSender = nullptr;
 
 private:
-    struct Reading;
-
     void checkAnnouncedLength();
     void receive();
     void drop();
     void transferEnded();
-    void publish(const FeedAnswer& answer);
+    void publish(const FeedAnswer& answer, quint64 arrival);
 
     OffersList& offers;
     QByteArray body;
-    std::shared_ptr<Reading> reading;
 };

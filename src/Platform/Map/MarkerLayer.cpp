@@ -3,12 +3,14 @@
 #include "Platform/Map/MarkerGroups.h"
 #include "Platform/Map/TileMath.h"
 #include "Platform/Shell/Density.h"
+#include "Platform/System/LogCategories.h"
+#include "Platform/System/ThenOn.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QThreadPool>
+#include <QtConcurrentRun>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -55,18 +57,9 @@ MarkerLayer::MarkerLayer(QObject* owner, std::function<void()> grouped)
     countFont.setBold(true);
 }
 
-MarkerLayer::~MarkerLayer()
-{
-    dropJob();
-}
-
 void MarkerLayer::dropJob() const
 {
-    if (!job)
-        return;
-    const QMutexLocker locker(&job->mutex);
-    job->receiver = nullptr;
-    job.reset();
+    job = 0;
 }
 
 void MarkerLayer::set(QList<Marker> newMarkers)
@@ -260,35 +253,30 @@ bool MarkerLayer::grouping() const
 
 void MarkerLayer::startGrouping(QList<QPointF> others, QList<QSizeF> sizes) const
 {
-    auto started = std::make_shared<Job>();
-    started->receiver = owner;
+    const quint64 started = ++jobsStarted;
     job = started;
-    QThreadPool::globalInstance()->start([layer = this, started, latitudes = run.latitudes,
-                                             longitudes = run.longitudes,
-                                             others = std::move(others), sizes, room = groupRoom] {
-        auto built = std::make_shared<const MarkerGroups>(unitPoints(latitudes, longitudes, others),
-            sizes, TileMap::minZoom, TileMap::maxZoom, room);
-        const QMutexLocker locker(&started->mutex);
-        if (!started->receiver)
-            return;
-        // A posted call to an object is dropped if the object goes before it runs; the layer
-        // goes with its owner.
-        QMetaObject::invokeMethod(
-            started->receiver,
-            [layer, started, built = std::move(built), others, sizes]() mutable {
-                layer->adopt(started, std::move(built), std::move(others), sizes);
-            },
-            Qt::QueuedConnection);
-    });
+    // The layer goes with its owner, which receives the groups.
+    thenOn(owner,
+        QtConcurrent::run([latitudes = run.latitudes, longitudes = run.longitudes, others, sizes,
+                              room = groupRoom] {
+            return std::make_shared<const MarkerGroups>(unitPoints(latitudes, longitudes, others),
+                sizes, TileMap::minZoom, TileMap::maxZoom, room);
+        }),
+        [this, started, others, sizes](std::shared_ptr<const MarkerGroups> built) {
+            adopt(started, std::move(built), others, sizes);
+        });
 }
 
-void MarkerLayer::adopt(const std::shared_ptr<Job>& done, std::shared_ptr<const MarkerGroups> built,
+void MarkerLayer::adopt(quint64 done, std::shared_ptr<const MarkerGroups> built,
     QList<QPointF> others, QList<QSizeF> sizes) const
 {
     // Markers changed meanwhile: another build is due, or none.
-    if (job != done)
+    if (job != done) {
+        qCDebug(lcMap) << "groups of" << built->pointCount()
+                       << "markers dropped: the markers changed";
         return;
-    job.reset();
+    }
+    job = 0;
     groupCache = std::move(built);
     keptGroups() = {run.latitudes, run.longitudes, std::move(others), std::move(sizes), groupCache};
     labels.clear();

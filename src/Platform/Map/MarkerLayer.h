@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QPixmap>
 #include <QPointF>
 #include <QRectF>
@@ -47,7 +46,6 @@ public:
 
     // Groups of many markers are built on a worker thread; owner's thread then hears grouped().
     MarkerLayer(QObject* owner, std::function<void()> grouped);
-    ~MarkerLayer();
 
     void set(QList<Marker> markers);
     void add(Marker marker);
@@ -107,15 +105,10 @@ private:
     QPointF unitOf(int index) const;
     int markerOfPoint(int point) const;
     const MarkerGroups& groups() const;
-    // A build of groups on a worker; whoever drops it clears its receiver first.
-    struct Job
-    {
-        QMutex mutex;
-        QObject* receiver = nullptr;
-    };
+    // Groups are built on a worker; a build whose markers changed meanwhile is dropped.
     void startGrouping(QList<QPointF> others, QList<QSizeF> sizes) const;
-    void adopt(const std::shared_ptr<Job>& done, std::shared_ptr<const MarkerGroups> built,
-        QList<QPointF> others, QList<QSizeF> sizes) const;
+    void adopt(quint64 done, std::shared_ptr<const MarkerGroups> built, QList<QPointF> others,
+        QList<QSizeF> sizes) const;
     void dropJob() const;
     // The markers and groups near the view, in drawing order.
     QList<Item> itemsNear(const MapViewport& view) const;
@@ -153,7 +146,9 @@ private:
     mutable std::shared_ptr<const MarkerGroups> groupCache;
     QObject* owner;
     std::function<void()> grouped;
-    mutable std::shared_ptr<Job> job;
+    // The build of groups under way (numbered from 1), or 0.
+    mutable quint64 job = 0;
+    mutable quint64 jobsStarted = 0;
     mutable LabelPlacer labels;
     mutable QHash<int, QStaticText> labelTexts;
     mutable QHash<int, QPixmap> labelPictures;

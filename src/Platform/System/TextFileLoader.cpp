@@ -1,14 +1,15 @@
 #include "Platform/System/TextFileLoader.h"
 
-#include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QThreadPool>
+#include "Platform/System/ThenOn.h"
 
-#include <atomic>
+#include <QFile>
+#include <QPromise>
+#include <QtConcurrentRun>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,7 +74,8 @@ Result readResource(const QString& path, qint64 sizeLimit)
 
 // The type is looked at before opening, and the opening does not block, so that a FIFO with
 // no writer never holds the reading thread; it is looked at again on what was opened.
-Result readFile(const QString& path, qint64 sizeLimit, const std::atomic<bool>& stopped)
+Result readFile(
+    const QString& path, qint64 sizeLimit, const QPromise<std::shared_ptr<Result>>& reading)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info = {};
@@ -103,7 +105,7 @@ Result readFile(const QString& path, qint64 sizeLimit, const std::atomic<bool>& 
     QByteArray content(qsizetype(info.st_size), Qt::Uninitialized);
     qsizetype filled = 0;
     for (;;) {
-        if (stopped.load())
+        if (reading.isCanceled())
             return {};
         if (filled == content.size()) {
             char next = 0;
@@ -131,47 +133,32 @@ Result readFile(const QString& path, qint64 sizeLimit, const std::atomic<bool>& 
 }
 } // namespace
 
-struct TextFileLoader::Home
-{
-    QMutex mutex;
-    TextFileLoader* loader = nullptr;
-    std::atomic<bool> gone = false;
-};
-
 TextFileLoader::~TextFileLoader()
 {
-    if (home) {
-        home->gone = true;
-        // Waits for a task that is posting right now; later ones find no loader.
-        QMutexLocker locker(&home->mutex);
-        home->loader = nullptr;
-    }
+    // A read under way stops between two pieces; a result already read is dropped. Only an
+    // unfinished read is cancelled: Qt 6.4 cancels a future's continuation with it, through a
+    // pointer left dangling once the continuation has run, and it can have run only after the
+    // read finished.
+    if (!reading.isFinished())
+        reading.cancel();
 }
 
 void TextFileLoader::load(const QString& path, qint64 sizeLimit)
 {
-    if (!home) {
-        home = std::make_shared<Home>();
-        home->loader = this;
-    }
-    QThreadPool::globalInstance()->start([home = home, path, sizeLimit] {
-        Result result = isResource(path) ? readResource(path, sizeLimit)
-                                         : readFile(path, sizeLimit, home->gone);
-
-        QMutexLocker locker(&home->mutex);
-        if (!home->loader)
-            return;
-        // A posted call to an object is dropped if the object goes before it runs.
-        TextFileLoader* loader = home->loader;
-        QMetaObject::invokeMethod(
-            loader,
-            // Moved, not shared: whoever takes the text over then holds its only copy.
-            [loader, result = std::move(result)]() mutable {
-                loader->text = std::move(result.content);
-                loader->errorText = std::move(result.error);
-                loader->failure = result.failure;
-                Q_EMIT loader->completed(loader);
-            },
-            Qt::QueuedConnection);
+    // The result in a shared pointer, so that the text can be moved out of it: whoever takes
+    // the text over then holds its only copy.
+    using Shared = std::shared_ptr<Result>;
+    QFuture<Shared> read = QtConcurrent::run([path, sizeLimit](QPromise<Shared>& promise) {
+        Result result
+            = isResource(path) ? readResource(path, sizeLimit) : readFile(path, sizeLimit, promise);
+        if (!promise.isCanceled())
+            promise.addResult(std::make_shared<Result>(std::move(result)));
+    });
+    reading = QFuture<void>(read);
+    thenOn(this, read, [this](const Shared& result) {
+        text = std::move(result->content);
+        errorText = std::move(result->error);
+        failure = result->failure;
+        Q_EMIT completed(this);
     });
 }

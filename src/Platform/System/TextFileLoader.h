@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <limits>
-#include <memory>
 #include <utility>
 
 // Loads a file (a resource path or a file on disk) off the UI thread and reports completion on
@@ -31,10 +31,8 @@ Q_SIGNALS:
     void completed(TextFileLoader* loader);
 
 private:
-    struct Home;
-
-    // Shared with the reading tasks, so that none posts its result to a destroyed loader.
-    std::shared_ptr<Home> home;
+    // The last read started, so that a loader that goes can stop it.
+    QFuture<void> reading;
     QByteArray text;
     QString errorText;
     Failure failure = Failure::None;
