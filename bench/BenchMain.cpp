@@ -1,5 +1,5 @@
-// The main of every benchmark program: a QApplication with the app's theme (the list
-// benchmarks show widgets offscreen), our own options, then Google Benchmark.
+// The main of every benchmark program: a QApplication with the app's theme and the shared
+// models (the list benchmarks show widgets offscreen), our own options, then Google Benchmark.
 //
 //   bench_NAME --directory=FILE [--work-dir=DIR] [--summary=FILE] [--benchmark_...]
 
@@ -8,6 +8,7 @@
 
 #include "Platform/Shell/Theme.h"
 #include "Services/DataBase.h"
+#include "Views/SharedModels.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     Theme::apply(app);
+    // The lists the screens share, for benchmarks that build screens without the shell.
+    SharedModels models;
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -16,6 +16,7 @@
 #include "Views/ListView.h"
 #include "Views/MapView.h"
 #include "Views/PrefView.h"
+#include "Views/SharedModels.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -55,6 +56,8 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     setWindowTitle(QStringLiteral("Vantel"));
     // Every server the app asks, the feed's and the tiles', learns who asks.
     NetworkAccess::setUserAgent(AppIdentity::userAgent());
+    // The lists the screens share, made before any screen binds to them.
+    new SharedModels(this);
 
     // Down to a small phone.
     setMinimumSize(Density::px(minimumWidthUnits), Density::px(minimumHeightUnits));

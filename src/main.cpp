@@ -40,6 +40,9 @@ bool fallBackToOffscreen()
 
 int main(int argc, char** argv)
 {
+    // The lines a user reads on standard error start "vantel: " whatever their category;
+    // QT_MESSAGE_PATTERN still overrides this, for example with "%{category}: %{message}".
+    qSetMessagePattern(QStringLiteral("%{message}"));
     const bool noDisplay = fallBackToOffscreen();
     RuntimeDirectory::ensure();
     QApplication app(argc, argv);

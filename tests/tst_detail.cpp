@@ -339,10 +339,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(server->requests().size(), 1, waitTimeoutMs);
         back();
         QTRY_VERIFY(!detail);
-        QVERIFY(!DetailView::temp.isPresent());
+        QVERIFY(!DetailView::temp->isPresent());
         server->release();
         QTRY_COMPARE_WITH_TIMEOUT(
-            DetailView::temp.messages(), QStringList {"Late but kept"}, waitTimeoutMs);
+            DetailView::temp->messages(), QStringList {"Late but kept"}, waitTimeoutMs);
 
         detail = openDetail(*shell, 1);
         QCOMPARE(detail->offersList->shownTexts(), QStringList {"Late but kept"});

@@ -4,6 +4,7 @@
 #include "Services/DirectoryReader.h"
 
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTest>
 #include <QThreadPool>
@@ -11,6 +12,16 @@
 
 namespace {
 const QString allByName = QStringLiteral("SELECT * from storeList ORDER BY name");
+
+// Starts a read and gives what it read once it has ended, the test's own thread running on.
+std::optional<QList<HospitalEntry>> readToTheEnd(DirectoryReader& reader, const QString& path)
+{
+    QSignalSpy finished(&reader, &DirectoryReader::finished);
+    reader.start(path, allByName);
+    if (!reader.isRunning() || !finished.wait())
+        return std::nullopt;
+    return reader.take();
+}
 
 QByteArray contentsOf(const QString& path)
 {
@@ -32,8 +43,7 @@ private Q_SLOTS:
         setUpShippedDatabase();
         const QStringList connections = QSqlDatabase::connectionNames();
         DirectoryReader reader;
-        reader.start(data->dbPath(), allByName);
-        const std::optional<QList<HospitalEntry>> read = reader.take();
+        const std::optional<QList<HospitalEntry>> read = readToTheEnd(reader, data->dbPath());
         QVERIFY(!reader.isRunning());
         QVERIFY(read);
         QCOMPARE(read->size(), 5);
@@ -62,19 +72,27 @@ private Q_SLOTS:
             file.write(contents);
         }
         DirectoryReader reader;
-        reader.start(path, allByName);
-        QVERIFY(!reader.take());
+        QVERIFY(!readToTheEnd(reader, path));
         QVERIFY(!reader.isRunning());
         QCOMPARE(QFile::exists(path), exists);
         if (exists)
             QCOMPARE(contentsOf(path), contents);
     }
 
-    void nothingBeforeTheReadEnds()
+    void nothingUntilTheReadHasEnded()
     {
+        setUpShippedDatabase();
         DirectoryReader idle;
         QVERIFY(!idle.isRunning());
         QVERIFY(!idle.take());
+        DirectoryReader reader;
+        QSignalSpy finished(&reader, &DirectoryReader::finished);
+        reader.start(data->dbPath(), allByName);
+        // The result comes through this thread's event loop: take() never waits for it.
+        QVERIFY(reader.isRunning());
+        QVERIFY(!reader.take());
+        QVERIFY(finished.wait());
+        QCOMPARE(reader.take()->size(), 5);
     }
 
     void aReaderLeftWhileReadingDoesNotWait()

@@ -12,6 +12,7 @@
 #include "Platform/Shell/Theme.h"
 #include "Platform/Shell/ViewNavigator.h"
 #include "Services/DataBase.h"
+#include "Services/StartUp.h"
 #include "Services/httpService.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
@@ -157,7 +158,7 @@ private Q_SLOTS:
                 = detail->offersList->findChild<QLabel*>(QStringLiteral("offersEmpty"));
             QVERIFY(empty->isVisible());
             QCOMPARE(empty->text(), OffersPane::emptyText);
-            QVERIFY(!DetailView::temp.isPresent());
+            QVERIFY(!DetailView::temp->isPresent());
             if (row == 2) {
                 ListItem* detailRow = nullptr;
                 QTRY_VERIFY(detailRow = qobject_cast<ListItem*>(detail->list->rowWidgetAt(0)));
@@ -213,7 +214,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^vantel: ")));
         startShell({.listed = false});
         QTRY_COMPARE_WITH_TIMEOUT(
-            openAlertMessage(*shell), ListView::storageWriteMessage, waitTimeoutMs);
+            openAlertMessage(*shell), StartUp::storageWriteMessage, waitTimeoutMs);
         AlertPopup* alert = AlertPopup::openOver(shell.get());
         const auto* message = alert->findChild<QLabel*>(QStringLiteral("alertMessage"));
         QTRY_VERIFY(message->height() >= message->heightForWidth(message->width()));

@@ -137,8 +137,8 @@ private Q_SLOTS:
         QFETCH(QJsonValue, message);
         QFETCH(QStringList, offers);
         fetch(feedOf({post(message)}));
-        QVERIFY(DetailView::temp.isPresent());
-        QCOMPARE(DetailView::temp.messages(), offers);
+        QVERIFY(DetailView::temp->isPresent());
+        QCOMPARE(DetailView::temp->messages(), offers);
     }
 
     void aPostWithoutAMessageIsSkippedAndOffersKeepTheirOtherMembers()
@@ -147,17 +147,17 @@ private Q_SLOTS:
         QJsonObject offer = post(QStringLiteral("hospital Flu shots"));
         offer.insert(QStringLiteral("link"), QStringLiteral("https://example.org/p/1"));
         fetch(feedOf({noMessage, offer}));
-        QCOMPARE(DetailView::temp.posts().size(), 1);
+        QCOMPARE(DetailView::temp->posts().size(), 1);
         QJsonObject expected = offer;
         expected.insert(QStringLiteral("message"), QStringLiteral("Flu shots"));
-        QCOMPARE(DetailView::temp.posts().first(), expected);
+        QCOMPARE(DetailView::temp->posts().first(), expected);
     }
 
     void offersKeepTheOrderOfTheAnswer()
     {
         fetch(feedOf({post(QStringLiteral("hospital c")), post(QStringLiteral("news")),
             post(QStringLiteral("hospital a")), post(QStringLiteral("hospital b"))}));
-        QCOMPARE(DetailView::temp.messages(), (QStringList {"c", "a", "b"}));
+        QCOMPARE(DetailView::temp->messages(), (QStringList {"c", "a", "b"}));
     }
 
     void answersThatEmptyTheOffers_data()
@@ -171,10 +171,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, answer);
         fetch(feedOf({post(QStringLiteral("hospital old offer"))}));
-        QCOMPARE(DetailView::temp.messages(), QStringList {"old offer"});
+        QCOMPARE(DetailView::temp->messages(), QStringList {"old offer"});
         fetch(answer);
-        QVERIFY(DetailView::temp.isPresent());
-        QCOMPARE(DetailView::temp.messages(), QStringList {});
+        QVERIFY(DetailView::temp->isPresent());
+        QCOMPARE(DetailView::temp->messages(), QStringList {});
     }
 
     void answersThatLeaveTheOffersAsTheyWere_data()
@@ -194,7 +194,7 @@ private Q_SLOTS:
         fetch(
             feedOf({post(QStringLiteral("hospital kept")), post(QStringLiteral("hospital too"))}));
         fetch(answer, status);
-        QCOMPARE(DetailView::temp.messages(), (QStringList {"kept", "too"}));
+        QCOMPARE(DetailView::temp->messages(), (QStringList {"kept", "too"}));
     }
 
     // Answers read side by side end as if each had been handled whole as it came: the last one
@@ -266,15 +266,15 @@ private Q_SLOTS:
         QFETCH(QJsonValue, bad);
         fetch(feedOf(
             {post(QStringLiteral("hospital first")), bad, post(QStringLiteral("hospital after"))}));
-        QCOMPARE(DetailView::temp.messages(), QStringList {"first"});
+        QCOMPARE(DetailView::temp->messages(), QStringList {"first"});
     }
 
     void withoutAnyAnswerTheOffersStayAbsent()
     {
-        QVERIFY(!DetailView::temp.isPresent());
+        QVERIFY(!DetailView::temp->isPresent());
         fetch(feedOf({post(QStringLiteral("hospital x"))}), 404);
-        QVERIFY(!DetailView::temp.isPresent());
-        QCOMPARE(DetailView::temp.posts().size(), 0);
+        QVERIFY(!DetailView::temp->isPresent());
+        QCOMPARE(DetailView::temp->posts().size(), 0);
     }
 
     void aRefusedConnectionChangesNothingAndFreesTheClient()
@@ -284,10 +284,10 @@ private Q_SLOTS:
         QVERIFY(closed.isValid());
 
         QPointer<httpService> client
-            = new httpService(DetailView::temp, QCoreApplication::instance());
+            = new httpService(*DetailView::temp, QCoreApplication::instance());
         client->httpReq(closed.url(QStringLiteral("/page/feed")));
         QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
-        QCOMPARE(DetailView::temp.messages(), QStringList {"stays"});
+        QCOMPARE(DetailView::temp->messages(), QStringList {"stays"});
     }
 
     void theRequestCarriesTheTokenInItsQueryOnly()
@@ -321,14 +321,14 @@ private Q_SLOTS:
         qunsetenv("VANTEL_FEED_TOKEN");
         server->setAnswer({200, feedOf({post(QStringLiteral("hospital after"))})});
         QPointer<httpService> client
-            = new httpService(DetailView::temp, QCoreApplication::instance());
+            = new httpService(*DetailView::temp, QCoreApplication::instance());
         client->httpReq(server->baseUrl() + QStringLiteral("/page/feed"));
         QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
         // A fetch with a token afterwards is the only one the server ever sees.
         qputenv("VANTEL_FEED_TOKEN", token);
         fetch(feedOf({post(QStringLiteral("hospital later"))}));
         QCOMPARE(server->requests().size(), 2);
-        QCOMPARE(DetailView::temp.messages(), QStringList {"later"});
+        QCOMPARE(DetailView::temp->messages(), QStringList {"later"});
     }
 
     void nothingLogsTheToken()
@@ -342,7 +342,7 @@ private Q_SLOTS:
         const RefusedPort closed;
         QVERIFY(closed.isValid());
         QPointer<httpService> client
-            = new httpService(DetailView::temp, QCoreApplication::instance());
+            = new httpService(*DetailView::temp, QCoreApplication::instance());
         client->httpReq(closed.url(QStringLiteral("/page/feed")));
         QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
         qInstallMessageHandler(previous);
@@ -382,7 +382,7 @@ private Q_SLOTS:
         QFETCH(QString, first);
         QFETCH(QString, last);
         QVERIFY(answer.size() <= httpService::maxAnswerBytes);
-        OffersPane pane(DetailView::temp);
+        OffersPane pane(*DetailView::temp);
         pane.resize(480, 800);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
@@ -409,13 +409,13 @@ private Q_SLOTS:
         QVERIFY2(memory < mostMemoryBytes,
             qPrintable(QStringLiteral("%1 MiB more").arg(memory / (1024 * 1024))));
 
-        QCOMPARE(DetailView::temp.posts().size(), count);
+        QCOMPARE(DetailView::temp->posts().size(), count);
         cards->verticalScrollBar()->setValue(0);
         QTRY_COMPARE(pane.shownTexts().value(0), first);
         // Cut for the screen, whole in the list.
         QVERIFY(pane.shownTexts().value(0).size() <= OffersList::shownLength + 1);
         const QString whole
-            = DetailView::temp.posts().first().value(QStringLiteral("message")).toString();
+            = DetailView::temp->posts().first().value(QStringLiteral("message")).toString();
         QVERIFY(whole.startsWith(first.chopped(first.endsWith(QChar(0x2026)) ? 1 : 0)));
         QCOMPARE(answer.contains(whole.toUtf8()), true);
     }
@@ -458,13 +458,13 @@ private Q_SLOTS:
             TickGaps gaps;
             server->setAnswer(huge);
             QPointer<httpService> client
-                = new httpService(DetailView::temp, QCoreApplication::instance());
+                = new httpService(*DetailView::temp, QCoreApplication::instance());
             client->httpReq(server->baseUrl() + QStringLiteral("/page/feed"));
             QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
             longest = gaps.longestMs();
         }
         const qint64 memory = ProcessWatch::peakMemoryBytes() - memoryBefore;
-        QCOMPARE(DetailView::temp.messages(), QStringList {"kept"});
+        QCOMPARE(DetailView::temp->messages(), QStringList {"kept"});
         QVERIFY2(server->bytesSent() < size / 4,
             qPrintable(QStringLiteral("%1 bytes sent").arg(server->bytesSent())));
         QVERIFY2(memory < mostDroppedMemoryBytes,
@@ -496,7 +496,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             QCoreApplication::instance()->findChildren<httpService*>().isEmpty(),
             silentMs * 4 + waitTimeoutMs);
-        QCOMPARE(DetailView::temp.messages(), QStringList {"kept"});
+        QCOMPARE(DetailView::temp->messages(), QStringList {"kept"});
         QTRY_VERIFY_WITH_TIMEOUT(
             ProcessWatch::openDescriptors() - before < mostDescriptors, waitTimeoutMs);
     }
@@ -585,7 +585,7 @@ private:
     {
         server->setAnswer({status, answer});
         QPointer<httpService> client
-            = new httpService(DetailView::temp, QCoreApplication::instance());
+            = new httpService(*DetailView::temp, QCoreApplication::instance());
         client->httpReq(server->baseUrl() + QStringLiteral("/page/feed"));
         QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
     }

@@ -5,6 +5,7 @@
 #include "Platform/List/RowList.h"
 #include "Platform/System/TextFileLoader.h"
 #include "Services/DataBase.h"
+#include "Services/StartUp.h"
 #include "Vantel.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
@@ -73,11 +74,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file")
-            << QStringLiteral("/nonexistent/data.xml") << ListView::directoryUnreadableMessage;
+            << QStringLiteral("/nonexistent/data.xml") << StartUp::directoryUnreadableMessage;
         QTest::newRow("broken XML")
-            << fixture(QStringLiteral("list_broken.xml")) << ListView::directoryInvalidMessage;
+            << fixture(QStringLiteral("list_broken.xml")) << StartUp::directoryInvalidMessage;
         QTest::newRow("repeated id") << fixture(QStringLiteral("list_repeated_id.xml"))
-                                     << ListView::directoryRepeatedIdMessage;
+                                     << StartUp::directoryRepeatedIdMessage;
     }
     void unreadableDirectoryIsReportedAndLeavesNothing()
     {

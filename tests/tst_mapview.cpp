@@ -241,11 +241,11 @@ private Q_SLOTS:
     {
         publishInRange(storedHospitals());
         MapView* view = showMap();
-        QCOMPARE(view->ac1->dataList(), &ListView::arrcoll);
+        QCOMPARE(view->ac1->dataList(), ListView::arrcoll.data());
         view->ac1->setFocus();
         QTest::keyClicks(view->ac1, QStringLiteral("m"));
         QVERIFY(view->ac1->isDropDownOpen());
-        QCOMPARE(ListView::arrcoll.stringList(),
+        QCOMPARE(ListView::arrcoll->stringList(),
             QStringList {QStringLiteral("Marigold Heart Institute")});
         // The lookup list keeps the order of the positions.
         QCOMPARE(ListView::arrcollTemp, ListView::names);
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(listed,
             (QStringList {hospitals.at(1).name, hospitals.at(2).name, hospitals.at(3).name}));
         // The name lists of the name box stay as they were.
-        QCOMPARE(ListView::arrcoll.stringList(), ListView::names);
+        QCOMPARE(ListView::arrcoll->stringList(), ListView::names);
         const QModelIndex third = list->model()->index(2, 0);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(third).center());
         QTRY_COMPARE(nav->length(), 2);

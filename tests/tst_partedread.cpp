@@ -7,7 +7,6 @@
 
 #include "Services/DataBase.h"
 #include "Services/DirectoryRead.h"
-#include "Services/DirectoryReader.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -159,13 +158,12 @@ private Q_SLOTS:
         // SQLite compares a UTF-16 file's names by their UTF-16 bytes, not in UTF-8's order.
         if (column == NameColumn::Text)
             QCOMPARE(inUtf8Order(expected), encoding == utf8);
-        // The parts themselves, and the reader that runs them on a worker.
+        // The parts themselves, and the whole read that the start-up runs on a worker.
         const std::optional<QList<HospitalEntry>> parted
             = DirectoryRead::readInParts(data->dbPath());
         QVERIFY(parted);
-        DirectoryReader reader;
-        reader.start(data->dbPath(), DirectoryRead::wholeDirectoryByName);
-        const std::optional<QList<HospitalEntry>> read = reader.take();
+        const std::optional<QList<HospitalEntry>> read
+            = DirectoryRead::readAll(data->dbPath(), DirectoryRead::wholeDirectoryByName);
         QVERIFY(read);
         for (const QList<HospitalEntry>& entries : {*parted, *read}) {
             QCOMPARE(entries.size(), expected.size());
@@ -187,9 +185,7 @@ private Q_SLOTS:
         writeDirectory(data->dbPath(), NameColumn::Text);
         if (QTest::currentTestFailed())
             return;
-        DirectoryReader first;
-        first.start(data->dbPath(), DirectoryRead::wholeDirectoryByName);
-        QVERIFY(first.take());
+        QVERIFY(DirectoryRead::readAll(data->dbPath(), DirectoryRead::wholeDirectoryByName));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
             db.setDatabaseName(data->dbPath());
@@ -199,9 +195,8 @@ private Q_SLOTS:
             db.close();
         }
         QSqlDatabase::removeDatabase(holderName);
-        DirectoryReader second;
-        second.start(data->dbPath(), DirectoryRead::wholeDirectoryByName);
-        const std::optional<QList<HospitalEntry>> read = second.take();
+        const std::optional<QList<HospitalEntry>> read
+            = DirectoryRead::readAll(data->dbPath(), DirectoryRead::wholeDirectoryByName);
         QVERIFY(read);
         QCOMPARE(*read, orderedBySqlite());
         QCOMPARE(read->size(), manyRows + 6);

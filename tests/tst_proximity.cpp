@@ -13,6 +13,13 @@
 #include <memory>
 
 namespace {
+// The start-up run at once, without its delay; the directory read begun meanwhile ends first.
+void startNow(ListView& view)
+{
+    view.loadList();
+    QTRY_VERIFY(view.busyIndicator->isHidden());
+}
+
 void verifyPublishedListsMatchInRange()
 {
     const qsizetype count = ListView::listArray.size();
@@ -20,9 +27,9 @@ void verifyPublishedListsMatchInRange()
     QCOMPARE(ListView::long_array.size(), count);
     QCOMPARE(ListView::names.size(), count);
     QCOMPARE(ListView::strIds.size(), count);
-    QCOMPARE(qsizetype(ListView::arrcoll.rowCount()), count);
+    QCOMPARE(qsizetype(ListView::arrcoll->rowCount()), count);
     QCOMPARE(ListView::arrcollTemp.size(), count);
-    QCOMPARE(qsizetype(ListView::storeNames.rowCount()), count);
+    QCOMPARE(qsizetype(ListView::storeNames->rowCount()), count);
     for (qsizetype i = 0; i < count; ++i) {
         const HospitalEntry& entry = ListView::listArray.at(i);
         QCOMPARE(ListView::lat_array.at(i), entry.latitude);
@@ -30,7 +37,7 @@ void verifyPublishedListsMatchInRange()
         QCOMPARE(ListView::names.at(i), entry.name);
         QCOMPARE(ListView::strIds.at(i), entry.id);
         QCOMPARE(ListView::arrcollTemp.at(i), entry.name);
-        QCOMPARE(ListView::storeNames.stringList().at(i), entry.name);
+        QCOMPARE(ListView::storeNames->stringList().at(i), entry.name);
     }
 }
 } // namespace
@@ -66,7 +73,7 @@ private Q_SLOTS:
         QFETCH(int, inRange);
         setProfileValue(QStringLiteral("*Search Radius"), storedRadius);
         ListView view(nullptr, QString());
-        view.loadList();
+        startNow(view);
         QCOMPARE(DistanceCalculator::disRadius, radius);
         QCOMPARE(ListView::listArray.size(), inRange);
         QCOMPARE(view.list->count(), inRange);
@@ -79,7 +86,7 @@ private Q_SLOTS:
     void inRangeListKeepsNameOrder()
     {
         ListView view(nullptr, QString());
-        view.loadList();
+        startNow(view);
         QStringList sorted = ListView::names;
         std::sort(sorted.begin(), sorted.end());
         QCOMPARE(ListView::names, sorted);
@@ -89,7 +96,7 @@ private Q_SLOTS:
     void noSensorUsesTheFallbackPosition()
     {
         ListView view(nullptr, QString());
-        view.loadList();
+        startNow(view);
         QCOMPARE(ListView::curLat, 12.971599);
         QCOMPARE(ListView::curLon, 77.594563);
         QVERIFY(ListView::gpsStatus);
@@ -101,7 +108,7 @@ private Q_SLOTS:
     {
         ScriptedLocationSensor sensor(true, false);
         ListView view(&sensor, QString());
-        view.loadList();
+        startNow(view);
         QVERIFY(qIsNaN(ListView::curLat));
         QVERIFY(qIsNaN(ListView::curLon));
         QCOMPARE(ListView::listArray.size(), 5);
@@ -113,7 +120,7 @@ private Q_SLOTS:
     {
         ScriptedLocationSensor sensor(true, false);
         ListView view(&sensor, QString());
-        view.loadList();
+        startNow(view);
         for (int i = 0; i < 3; ++i)
             sensor.deliver(0, 0);
         QCOMPARE(ListView::curLat, 0.0);
@@ -130,7 +137,7 @@ private Q_SLOTS:
     {
         ScriptedLocationSensor sensor(true, true);
         ListView view(&sensor, QString());
-        view.loadList();
+        startNow(view);
         QVERIFY(!ListView::gpsStatus);
         QCOMPARE(ListView::geoStr, QStringLiteral("Please enable the GPS in phone settings."));
         QCOMPARE(openAlertMessage(view), ListView::geoStr);
@@ -151,7 +158,7 @@ private Q_SLOTS:
     {
         ScriptedLocationSensor sensor(true, true);
         ListView view(&sensor, QString());
-        view.loadList();
+        startNow(view);
         sensor.deliver(12.9969291, 77.536892);
         QCOMPARE(ListView::listArray.size(), 5);
         // Far from every hospital: nothing in range, and every list follows.
@@ -176,7 +183,7 @@ private Q_SLOTS:
         setProfileValue(QStringLiteral("*Search Radius"), storedRadius);
         ScriptedLocationSensor sensor(true, true);
         ListView view(&sensor, QString());
-        view.loadList();
+        startNow(view);
         HospitalEntry east;
         east.id = 99;
         east.name = QStringLiteral("Equator East");
@@ -191,9 +198,9 @@ private Q_SLOTS:
     {
         ScriptedLocationSensor sensor(true, true);
         ListView view(&sensor, QString());
-        view.loadList();
-        QCompleter completer(&ListView::arrcoll);
-        QSignalSpy resets(&ListView::storeNames, &QAbstractItemModel::modelReset);
+        startNow(view);
+        QCompleter completer(ListView::arrcoll.data());
+        QSignalSpy resets(ListView::storeNames.data(), &QAbstractItemModel::modelReset);
         sensor.deliver(12.9969291, 77.536892);
         QVERIFY(!resets.isEmpty());
         QCOMPARE(completer.model()->rowCount(), 5);

@@ -2,6 +2,7 @@
 
 #include "Platform/List/RowList.h"
 #include "Platform/Location/ScriptedLocationSensor.h"
+#include "Vantel.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
 
@@ -25,8 +26,8 @@ struct Published
     static Published now()
     {
         return {ListView::listArray, ListView::lat_array, ListView::long_array, ListView::names,
-            ListView::strIds, ListView::arrcollTemp, ListView::arrcoll.stringList(),
-            ListView::storeNames.stringList()};
+            ListView::strIds, ListView::arrcollTemp, ListView::arrcoll->stringList(),
+            ListView::storeNames->stringList()};
     }
     // What a pass over all of these hospitals must publish.
     static Published of(const QList<HospitalEntry>& entries)
@@ -50,8 +51,7 @@ using Change = std::function<void(ListView&)>;
 
 Q_DECLARE_METATYPE(Change)
 
-// Passes that find the same hospitals as the one before keep what it published; whatever
-// changed in between is seen all the same.
+// A later pass publishes what it finds, whatever changed since the one before.
 class TestRepeatPass : public QObject
 {
     Q_OBJECT
@@ -89,10 +89,10 @@ private Q_SLOTS:
             ListView::arrcollTemp.clear();
         }) << 5;
         QTest::newRow("a name box re-ordered its names") << Change([](ListView&) {
-            QStringList reversed = ListView::arrcoll.stringList();
+            QStringList reversed = ListView::arrcoll->stringList();
             std::reverse(reversed.begin(), reversed.end());
-            ListView::arrcoll.setStringList(reversed);
-            ListView::storeNames.setStringList({});
+            ListView::arrcoll->setStringList(reversed);
+            ListView::storeNames->setStringList({});
         }) << 5;
     }
     void aLaterPassShowsWhatChanged()
@@ -104,6 +104,7 @@ private Q_SLOTS:
         view.resize(800, 600);
         view.show();
         view.loadList();
+        QTRY_VERIFY(Vantel::sts);
         QCOMPARE(Published::now(), Published::of(view.array));
 
         change(view);

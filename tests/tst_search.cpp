@@ -39,7 +39,7 @@ private Q_SLOTS:
         QCOMPARE(search->title(), QStringLiteral("SearchView"));
         QVERIFY(search->ac1->text().isEmpty());
         QCOMPARE(search->list->count(), 0);
-        QCOMPARE(search->ac1->dataList(), &ListView::storeNames);
+        QCOMPARE(search->ac1->dataList(), ListView::storeNames.data());
     }
 
     void emptyTextListsTheWholeDirectoryInNameOrder()
@@ -48,7 +48,7 @@ private Q_SLOTS:
         setUpShippedDatabase();
         setProfileValue(QStringLiteral("*Search Radius"), QStringLiteral("1"));
         SearchView* search = openSearch();
-        QCOMPARE(ListView::storeNames.rowCount(), 0);
+        QCOMPARE(ListView::storeNames->rowCount(), 0);
         tapSearch(search);
         QCOMPARE(openAlertMessage(*search), QString());
         const QStringList expected = storedNames();
@@ -62,8 +62,8 @@ private Q_SLOTS:
         setProfileValue(QStringLiteral("*Search Radius"), QStringLiteral("100"));
         SearchView* search = openSearch();
         QVERIFY(
-            !ListView::storeNames.stringList().contains(QStringLiteral("Banyan Ridge Hospital")));
-        QCOMPARE(ListView::storeNames.rowCount(), 4);
+            !ListView::storeNames->stringList().contains(QStringLiteral("Banyan Ridge Hospital")));
+        QCOMPARE(ListView::storeNames->rowCount(), 4);
         search->ac1->setText(QStringLiteral("ridge"));
         tapSearch(search);
         QCOMPARE(shownNames(search), QStringList {QStringLiteral("Banyan Ridge Hospital")});

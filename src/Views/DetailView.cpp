@@ -85,7 +85,8 @@ Vantel* shellOf(const QWidget* widget)
 
 void DetailView::resetForTests()
 {
-    temp.resetForTests();
+    if (temp)
+        temp->resetForTests();
 }
 
 ViewFactory DetailView::factory()
@@ -239,7 +240,7 @@ QWidget* DetailView::buildOffersPane()
     header->addWidget(throbber);
     column->addLayout(header);
 
-    offersList = new OffersPane(temp, pane);
+    offersList = new OffersPane(*temp, pane);
     column->addWidget(offersList, 1);
     return pane;
 }
@@ -288,7 +289,7 @@ void DetailView::init()
     fitRow(list->viewport()->width());
 
     throbber->show();
-    (new httpService(temp, QCoreApplication::instance()))->httpReq(FeedSettings::feedAddress());
+    (new httpService(*temp, QCoreApplication::instance()))->httpReq(FeedSettings::feedAddress());
     offtimer.start();
     timer.start();
 }

@@ -6,6 +6,7 @@
 #include "Services/DataBase.h"
 
 #include <QList>
+#include <QPointer>
 #include <QTimer>
 
 class AlertPopup;
@@ -31,8 +32,9 @@ public:
     static constexpr int busyMs = 4000;
     static constexpr int blinkMs = 500;
 
-    // The offers list of the whole run; each handled feed answer replaces it.
-    static inline OffersList temp {nullptr};
+    // The offers list of the whole run, made with the shell (SharedModels); each handled feed
+    // answer replaces it.
+    static inline QPointer<OffersList> temp;
     static void resetForTests();
 
     // Pushed with a hospital entry as data, from any tab.

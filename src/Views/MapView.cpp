@@ -50,7 +50,7 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     ac1->setObjectName(QStringLiteral("ac1"));
     ac1->setMinimumWidth(Density::px(200));
     ac1->setMaximumWidth(Density::px(360));
-    ac1->setDataList(&ListView::arrcoll);
+    ac1->setDataList(ListView::arrcoll);
     // The map moves only to a whole name: Enter takes a suggestion and moves there.
     ac1->setEnterPicksFirst(true);
     connect(ac1, &QLineEdit::returnPressed, this, &MapView::Search_clickHandler);

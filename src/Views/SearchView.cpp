@@ -29,7 +29,7 @@ SearchView::SearchView(QWidget* parent)
     ac1->setObjectName(QStringLiteral("ac1"));
     ac1->setMinimumWidth(Density::px(240));
     ac1->setMaximumWidth(Density::px(400));
-    ac1->setDataList(&ListView::storeNames);
+    ac1->setDataList(ListView::storeNames);
     ac1->setPlaceholderText(placeholder);
     connect(ac1, &QLineEdit::returnPressed, this, &SearchView::searchKey);
     setTitleContent({ac1});

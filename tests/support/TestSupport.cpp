@@ -168,6 +168,6 @@ void publishInRange(const QList<HospitalEntry>& inRange)
         ListView::strIds.append(entry.id);
     }
     ListView::arrcollTemp = ListView::names;
-    ListView::arrcoll.setStringList(ListView::names);
-    ListView::storeNames.setStringList(ListView::names);
+    ListView::arrcoll->setStringList(ListView::names);
+    ListView::storeNames->setStringList(ListView::names);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/SharedModels.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -26,6 +28,8 @@ public:
 
 private:
     QTemporaryDir dir;
+    // The lists the screens share, for tests that build screens without the shell.
+    SharedModels models;
 };
 
 // Clears every class-wide field of the app and closes the shared connection.

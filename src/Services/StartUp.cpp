@@ -1,0 +1,178 @@
+#include "Services/StartUp.h"
+
+#include "BuildSettings.h"
+#include "Platform/System/LogCategories.h"
+#include "Platform/System/QuitOnSignal.h"
+#include "Platform/System/TextFileLoader.h"
+#include "Services/DirectoryRead.h"
+
+#include <QFileInfo>
+#include <utility>
+
+StartUp::StartUp(QString directoryFile, QObject* parent)
+    : QObject(parent)
+    , directoryFile(std::move(directoryFile))
+{
+    connect(&early, &DirectoryReader::finished, this, [this] {
+        if (std::exchange(openWhenRead, false))
+            open();
+    });
+}
+
+StartUp::~StartUp()
+{
+    if (firstRunPending)
+        db.abandonFirstRun();
+}
+
+void StartUp::readEarly()
+{
+    if (QFileInfo(db.filePath()).isFile())
+        early.start(db.filePath(), DirectoryRead::wholeDirectoryByName);
+}
+
+// A finished file is read as it is; anything else is set up, in place.
+void StartUp::open()
+{
+    if (early.isRunning()) {
+        openWhenRead = true;
+        return;
+    }
+    // Only a finished file uses what was read early.
+    std::optional<QList<HospitalEntry>> readAlready = early.take();
+    try {
+        if (!db.dbFileState()) {
+            setUpFirstRun();
+            return;
+        }
+        db.createDatabase();
+        readBack(std::move(readAlready));
+    } catch (const DataBaseError& error) {
+        dataBaseFailed(error);
+    }
+}
+
+void StartUp::setUpFirstRun()
+{
+    firstRunPending = true;
+    if (!db.firstRunSetUp()) {
+        // Completed in place around a directory that is already stored.
+        db.finishFirstRun();
+        firstRunPending = false;
+        readBack();
+        return;
+    }
+    Q_EMIT directoryWanted(directoryFile);
+}
+
+void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
+{
+    using Cause = XmlLoaderParser::DirectoryError::Cause;
+    try {
+        if (!loaded.ok()) {
+            const TextFileLoader::Failure failure = loaded.failed();
+            throw XmlLoaderParser::DirectoryError(failure == TextFileLoader::Failure::NotAFile
+                    ? Cause::NotAFile
+                    : failure == TextFileLoader::Failure::TooLarge ? Cause::TooLarge
+                                                                   : Cause::Unreadable,
+                loaded.errorString());
+        }
+        parser.processXML(loaded.takeData(), &QuitOnSignal::requested);
+        db.finishFirstRun();
+        firstRunPending = false;
+        readBack();
+    } catch (const XmlLoaderParser::Stopped&) {
+        // The app is quitting: nothing to tell, nothing to keep.
+        abandonFirstRun();
+    } catch (const XmlLoaderParser::DirectoryError& error) {
+        abandonFirstRun();
+        fail(directoryMessage(error.cause()), directoryFile, QString::fromStdString(error.what()));
+    } catch (const DataBaseError& error) {
+        dataBaseFailed(error);
+    }
+}
+
+QString StartUp::directoryMessage(XmlLoaderParser::DirectoryError::Cause cause)
+{
+    using Cause = XmlLoaderParser::DirectoryError::Cause;
+    switch (cause) {
+    case Cause::Unreadable:
+        return directoryUnreadableMessage;
+    case Cause::NotAFile:
+        return directoryNotAFileMessage;
+    case Cause::TooLarge:
+        return directoryTooLargeMessage.arg(BuildSettings::directoryLimitMb);
+    case Cause::RepeatedId:
+        return directoryRepeatedIdMessage;
+    case Cause::Invalid:
+        break;
+    }
+    return directoryInvalidMessage;
+}
+
+void StartUp::readBack(std::optional<QList<HospitalEntry>> readAlready)
+{
+    Q_EMIT hospitalsRead(readAlready ? std::move(*readAlready)
+                                     : db.selectTable(DirectoryRead::wholeDirectoryByName));
+    if (!keptAs.isEmpty())
+        Q_EMIT setAside(dataBaseSetAsideMessage.arg(keptAs));
+}
+
+void StartUp::abandonFirstRun()
+{
+    firstRunPending = false;
+    db.abandonFirstRun();
+}
+
+void StartUp::dataBaseFailed(const DataBaseError& error)
+{
+    if (firstRunPending)
+        abandonFirstRun();
+    const QString detail = QString::fromStdString(error.what());
+    using Cause = DataBaseError::Cause;
+    switch (error.cause()) {
+    case Cause::Damaged:
+        // Once per start-up: a fresh file that reads as damaged is not set aside again.
+        if (keptAs.isEmpty()) {
+            try {
+                keptAs = db.setAside();
+            } catch (const DataBaseError& notMoved) {
+                fail(dataBaseDamagedMessage, db.filePath(),
+                    detail + QStringLiteral("; ") + QString::fromStdString(notMoved.what()));
+                return;
+            }
+            qCWarning(lcDb,
+                "vantel: %s is damaged (%s); it is kept as %s and a fresh one is set up",
+                qPrintable(db.filePath()), qPrintable(detail), qPrintable(keptAs));
+            open();
+            return;
+        }
+        fail(dataBaseDamagedMessage, db.filePath(), detail);
+        return;
+    case Cause::Busy:
+    case Cause::Locked:
+        fail(dataBaseBusyMessage, db.filePath(), detail);
+        return;
+    case Cause::Storage: {
+        const QString directory = DataBase::storageDirectory();
+        const QFileInfo storage(directory);
+        fail(storage.isDir()       ? storageWriteMessage
+                : storage.exists() ? storageIsAFileMessage
+                                   : storageCreateMessage,
+            directory, detail);
+        return;
+    }
+    case Cause::Statement:
+    case Cause::Constraint:
+    case Cause::Unreadable:
+        fail(dataBaseUnreadableMessage, db.filePath(), detail);
+        return;
+    }
+}
+
+void StartUp::fail(const QString& message, const QString& path, const QString& detail)
+{
+    qCWarning(
+        lcStart, "vantel: %s (%s: %s)", qPrintable(message), qPrintable(path), qPrintable(detail));
+    Q_EMIT failed(message);
+}

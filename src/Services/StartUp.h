@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Models/HospitalEntry.h"
+#include "Services/DataBase.h"
+#include "Services/DirectoryReader.h"
+#include "Services/XmlLoaderParser.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class TextFileLoader;
+
+// The list screen's start-up, from its delay to the hospitals read: the early read of a
+// finished file while the delay runs, the first run (set-up and directory import in one
+// transaction), the read-back in name order, and every failure as the message the user is
+// shown (and, with its path and error, a line on standard error). It never waits on the
+// thread that drives it.
+class StartUp : public QObject
+{
+    Q_OBJECT
+public:
+    static inline const QString directoryUnreadableMessage = QStringLiteral(
+        "The hospital directory file could not be read, so no hospitals can be listed.");
+    static inline const QString directoryNotAFileMessage = QStringLiteral(
+        "The hospital directory file is not a regular file, so no hospitals can be listed.");
+    // %1: the largest size read, in MB.
+    static inline const QString directoryTooLargeMessage = QStringLiteral(
+        "The hospital directory file is larger than %1 MB, the most Vantel reads, so no "
+        "hospitals can be listed.");
+    static inline const QString directoryInvalidMessage = QStringLiteral(
+        "The hospital directory file is not a valid hospital directory, so no hospitals can be "
+        "listed.");
+    static inline const QString directoryRepeatedIdMessage = QStringLiteral(
+        "The hospital directory file lists the same hospital id twice, so no hospitals can be "
+        "listed.");
+    static inline const QString storageCreateMessage = QStringLiteral(
+        "Vantel cannot create its storage folder, so it cannot keep your favourites and "
+        "profile.");
+    static inline const QString storageIsAFileMessage = QStringLiteral(
+        "A file stands where Vantel's storage folder should be, so Vantel cannot keep your "
+        "favourites and profile. Move that file away and start Vantel again.");
+    static inline const QString storageWriteMessage = QStringLiteral(
+        "Vantel cannot save into its storage folder: it is full or write-protected. Your "
+        "favourites and profile are unchanged.");
+    // Busy or locked: another program holds the file.
+    static inline const QString dataBaseBusyMessage = QStringLiteral(
+        "Your saved favourites and profile are in use by another program. Close it and start "
+        "Vantel again.");
+    static inline const QString dataBaseDamagedMessage = QStringLiteral(
+        "The file holding your favourites and profile is damaged and could not be moved aside. "
+        "Vantel has left it unchanged.");
+    static inline const QString dataBaseUnreadableMessage = QStringLiteral(
+        "Your saved favourites and profile could not be read. Vantel has left the file "
+        "unchanged.");
+    // %1: the name the damaged file is kept under.
+    static inline const QString dataBaseSetAsideMessage = QStringLiteral(
+        "Your favourites and profile could not be read: the file holding them is damaged. The "
+        "old file is kept as %1, and Vantel has started with a fresh one.");
+
+    // directoryFile: the directory imported on the first start.
+    explicit StartUp(QString directoryFile, QObject* parent = nullptr);
+    // A first run cut short (the screen left) is abandoned, so that the next start runs it again.
+    ~StartUp() override;
+
+    // When the start delay begins: a file already there is read on a worker meanwhile.
+    void readEarly();
+    // When the delay has ended: a finished file gives its hospitals, those read early when that
+    // read worked; a first start sets the database up and asks for the directory file. An early
+    // read still running is let end first, so that it never meets this thread's writes.
+    void open();
+    // The directory file loaded for the first run: imported, then read back.
+    void import(TextFileLoader& loaded, XmlLoaderParser& parser);
+    // A failure met after the read-back, told as the start-up's own.
+    void dataBaseFailed(const DataBaseError& error);
+
+Q_SIGNALS:
+    // A first start: load the directory file at path and hand it to import().
+    void directoryWanted(const QString& path);
+    // Every hospital, in name order.
+    void hospitalsRead(const QList<HospitalEntry>& entries);
+    // The start-up cannot go on; message says why.
+    void failed(const QString& message);
+    // Told after the hospitals were read: the damaged file was set aside.
+    void setAside(const QString& message);
+
+private:
+    void setUpFirstRun();
+    void readBack(std::optional<QList<HospitalEntry>> readAlready = std::nullopt);
+    void abandonFirstRun();
+    void fail(const QString& message, const QString& path, const QString& detail);
+    static QString directoryMessage(XmlLoaderParser::DirectoryError::Cause cause);
+
+    QString directoryFile;
+    DataBase db;
+    DirectoryReader early;
+    bool openWhenRead = false;
+    bool firstRunPending = false;
+    // The name a damaged file was kept under during this start-up.
+    QString keptAs;
+};
