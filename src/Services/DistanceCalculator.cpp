@@ -1,5 +1,7 @@
 #include "Services/DistanceCalculator.h"
 
+// The radius test reads the location state, which belongs to the list screen's class-wide
+// fields (gpsStatus, curLat, curLon): the one arrow from a service to a view.
 #include "Views/ListView.h"
 
 #include <cmath>
