@@ -230,12 +230,14 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(QString, firstOffer);
         fetch(feedOf({post(QStringLiteral("hospital before"))}));
-        QPointer<httpService> one = new httpService(DetailView::temp, QCoreApplication::instance());
-        QPointer<httpService> two = new httpService(DetailView::temp, QCoreApplication::instance());
+        QPointer<httpService> one
+            = new httpService(*DetailView::temp, QCoreApplication::instance());
+        QPointer<httpService> two
+            = new httpService(*DetailView::temp, QCoreApplication::instance());
         one->responseHandler(first);
         two->responseHandler(second);
         QTRY_VERIFY_WITH_TIMEOUT(!one && !two, waitTimeoutMs);
-        const QStringList offers = DetailView::temp.messages();
+        const QStringList offers = DetailView::temp->messages();
         QCOMPARE(offers.size(), count);
         QCOMPARE(offers.value(0), firstOffer);
     }
@@ -244,14 +246,14 @@ private Q_SLOTS:
     void aClientGoneBeforeItsAnswerIsReadChangesNothing()
     {
         fetch(feedOf({post(QStringLiteral("hospital kept"))}));
-        auto client = std::make_unique<httpService>(DetailView::temp);
+        auto client = std::make_unique<httpService>(*DetailView::temp);
         client->responseHandler(feedOf({post(QStringLiteral("hospital late"))}));
         client.reset();
         QThreadPool::globalInstance()->waitForDone();
         // What the reading posted, and what that posts in turn.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(DetailView::temp.messages(), QStringList {"kept"});
+        QCOMPARE(DetailView::temp->messages(), QStringList {"kept"});
     }
 
     void aBadPostMidListEndsTheHandlingThere_data()
