@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -96,6 +97,52 @@ private Q_SLOTS:
             const QImage shot(dir.filePath(QStringLiteral("tour/%1.png").arg(screen)));
             QCOMPARE(shot.size(), shotSize);
         }
+    }
+
+    // A line a user reads keeps its text whatever category it goes through; the message pattern
+    // of the environment still decides.
+    void aStartUpLinePrintsAsTheUserReadsIt_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("lineStart");
+        QTest::newRow("as the user reads it") << QString() << "vantel: ";
+        QTest::newRow("with the category the environment asks for") << "%{category}| %{message}"
+                                                                    << "vantel.db| vantel: ";
+    }
+    void aStartUpLinePrintsAsTheUserReadsIt()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QString, lineStart);
+        QTemporaryDir dir;
+        const QString dataDir = dir.filePath(QStringLiteral("data"));
+        QVERIFY(QDir().mkpath(dataDir));
+        const QString db = QDir(dataDir).filePath(QStringLiteral("storeDB.db"));
+        QFile damaged(db);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(4096, 'x'));
+        damaged.close();
+
+        QProcessEnvironment env = offscreen();
+        env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+        if (!pattern.isEmpty())
+            env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), pattern);
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(QStringLiteral(VANTEL_APP),
+            {QStringLiteral("--data-dir"), dataDir, QStringLiteral("--position-source"),
+                QStringLiteral("none")});
+        QVERIFY(app.waitForStarted());
+        const QByteArray expected = (lineStart + db + QStringLiteral(" is damaged (")).toUtf8();
+        QByteArray errors;
+        const auto printed = [&] {
+            errors += app.readAllStandardError();
+            const QList<QByteArray> lines = errors.split('\n');
+            return std::any_of(lines.begin(), lines.end(),
+                [&](const QByteArray& line) { return line.startsWith(expected); });
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(printed(), errors.constData(), waitTimeoutMs);
+        ::kill(pid_t(app.processId()), SIGTERM);
+        QVERIFY(app.waitForFinished(waitTimeoutMs));
     }
 
     void killedAtAnyMomentLeavesARecoverableDatabase_data()

@@ -96,8 +96,12 @@ private Q_SLOTS:
             QVERIFY(held->exec(QStringLiteral("ROLLBACK")));
             held.reset();
         }
-        if (start == Start::AtOnce)
+        if (start == Start::AtOnce) {
             view.loadList();
+            // The read still running is let end without waiting for it here.
+            QVERIFY(!Vantel::sts);
+            QCOMPARE(view.list->count(), 0);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
 
         QCOMPARE(view.array, stored);
@@ -112,6 +116,18 @@ private Q_SLOTS:
         QVERIFY(first);
         QCOMPARE(first->storeName->text(), inRange.first().name);
         QCOMPARE(openAlertMessage(view), QString());
+    }
+
+    void leavingDuringTheDelayLeavesTheReadToEndAlone()
+    {
+        addHospitals(3000);
+        DataBase::resetForTests();
+        for (int round = 0; round < 5; ++round)
+            std::make_unique<ListView>(nullptr, QString()).reset();
+        QTRY_COMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+        ListView view(nullptr, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+        QCOMPARE(view.array.size(), 3005);
     }
 
 private:

@@ -1,28 +1,27 @@
 #include "Services/DirectoryReader.h"
 
+#include "Platform/System/ThenOn.h"
 #include "Services/DirectoryRead.h"
 
-#include <QCoreApplication>
-#include <QPointer>
 #include <QtConcurrent>
+#include <memory>
 #include <utility>
 
 void DirectoryReader::start(const QString& path, const QString& statement)
 {
-    using Read = std::optional<QList<HospitalEntry>>;
+    using Read = std::shared_ptr<std::optional<QList<HospitalEntry>>>;
     running = true;
     entries.reset();
-    // The application, not the reader, is the continuation's context: Qt 6.4 asserts when the
-    // context is gone before the read ends. The guard drops what a reader gone meanwhile read.
-    QtConcurrent::run(&DirectoryRead::readAll, path, statement)
-        .then(QCoreApplication::instance(),
-            [reader = QPointer<DirectoryReader>(this)](QFuture<Read> read) {
-                if (!reader)
-                    return;
-                reader->entries = read.takeResult();
-                reader->running = false;
-                Q_EMIT reader->finished();
-            });
+    // In a shared pointer, so that the entries are held once, by this reader.
+    QFuture<Read> work = QtConcurrent::run([path, statement] {
+        return std::make_shared<std::optional<QList<HospitalEntry>>>(
+            DirectoryRead::readAll(path, statement));
+    });
+    thenOn(this, work, [this](const Read& read) {
+        entries = std::move(*read);
+        running = false;
+        Q_EMIT finished();
+    });
 }
 
 std::optional<QList<HospitalEntry>> DirectoryReader::take()
