@@ -35,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -973,12 +974,15 @@ void TestDataSafety::secondStartLeavesTheFileAlone()
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 1);
     const QByteArray errors = second.readAllStandardError();
-    QVERIFY2(
-        errors.contains(QStringLiteral("vantel: Vantel is already running on the data directory %1 "
-                                       "(process %2).")
-                            .arg(dataDir)
-                            .arg(running.processId())
-                            .toUtf8()),
+    // A line of its own, as the user reads it: no log category in front.
+    const QByteArray refusal = QStringLiteral("vantel: Vantel is already running on the data "
+                                              "directory %1 (process %2).")
+                                   .arg(dataDir)
+                                   .arg(running.processId())
+                                   .toUtf8();
+    const QList<QByteArray> lines = errors.split('\n');
+    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                 [&refusal](const QByteArray& line) { return line.startsWith(refusal); }),
         errors.constData());
     QVERIFY2(!QFileInfo::exists(data->path() + QStringLiteral("/tour/list.png")),
         "the refused start ran its tour");

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QListView>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -338,6 +339,8 @@ private Q_SLOTS:
         QStringList messages;
         captured = &messages;
         const QtMessageHandler previous = qInstallMessageHandler(capture);
+        // Its detail too, which tells of every answer dropped.
+        QLoggingCategory::setFilterRules(QStringLiteral("vantel.feed.debug=true"));
         fetch(feedOf({post(QStringLiteral("hospital a"))}));
         fetch("{broken", 200);
         fetch(feedOf({}), 500);
@@ -347,8 +350,11 @@ private Q_SLOTS:
             = new httpService(*DetailView::temp, QCoreApplication::instance());
         client->httpReq(closed.url(QStringLiteral("/page/feed")));
         QTRY_VERIFY_WITH_TIMEOUT(!client, waitTimeoutMs);
+        QLoggingCategory::setFilterRules(QString());
         qInstallMessageHandler(previous);
         captured = nullptr;
+        // The broken answer, the error status and the refused connection.
+        QVERIFY2(messages.size() >= 3, qPrintable(messages.join(u'\n')));
         for (const QString& message : std::as_const(messages)) {
             QVERIFY2(!message.contains(QString::fromLatin1(token.left(20))), qPrintable(message));
             QVERIFY2(
@@ -561,18 +567,22 @@ private Q_SLOTS:
         file.close();
         QVERIFY(::chmod(qPrintable(path), mode_t(mode)) == 0);
 
+        // Printed as the app prints it: by Qt, with the app's message pattern.
+        const QtMessageHandler testLog = qInstallMessageHandler(nullptr);
+        qSetMessagePattern(QStringLiteral("%{message}"));
         const QByteArray complaint = stderrOf([&] {
             const std::optional<QString> read = FeedSettings::accessToken();
             QCOMPARE(read.has_value(), used);
             if (used)
                 QCOMPARE(*read, QString::fromLatin1(token));
         });
+        qInstallMessageHandler(testLog);
         if (used) {
             QVERIFY(complaint.isEmpty());
         } else {
-            QVERIFY(complaint.contains(path.toUtf8()));
-            QVERIFY(complaint.contains("chmod 600"));
-            QVERIFY(!complaint.contains(token.left(15)));
+            QCOMPARE(complaint,
+                "vantel: not using the feed token in " + path.toUtf8()
+                    + ": others can read that file (make it readable by you alone: chmod 600)\n");
         }
 
         // The environment wins over the file.

@@ -1,12 +1,12 @@
 #include "Services/FeedSettings.h"
 
 #include "BuildSettings.h"
+#include "Platform/System/LogCategories.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <cstdio>
 
 namespace {
 const char* const endpointVariable = "VANTEL_FEED_URL";
@@ -54,9 +54,9 @@ std::optional<QString> FeedSettings::accessToken()
     if (!info.isFile())
         return std::nullopt;
     if (info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) {
-        std::fprintf(stderr,
+        qCWarning(lcFeed,
             "vantel: not using the feed token in %s: others can read that file "
-            "(make it readable by you alone: chmod 600)\n",
+            "(make it readable by you alone: chmod 600)",
             qPrintable(QDir::toNativeSeparators(path)));
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "Platform/Map/TileFetcher.h"
 
+#include "Platform/System/LogCategories.h"
 #include "Platform/System/NetworkAccess.h"
 
 #include <QBuffer>
@@ -25,10 +26,20 @@ constexpr int defaultLifetimeDays = 7;
 // What the network layer may hold for one download before we take it.
 constexpr qint64 readBufferBytes = 64 * 1024;
 
+QString nameOf(const TileId& tile)
+{
+    return QStringLiteral("%1/%2/%3").arg(tile.z).arg(tile.x).arg(tile.y);
+}
+
+int httpStatus(QNetworkReply* reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
 // A missing tile is the server's answer; anything else says the server cannot serve us now.
 bool isServerTrouble(QNetworkReply* reply)
 {
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int status = httpStatus(reply);
     return status != 404 && status != 410;
 }
 
@@ -218,18 +229,28 @@ void TileFetcher::finish(QNetworkReply* reply)
             }
             arrive(tile, image);
         } else if (fromCache) {
+            qCDebug(lcMap) << "tile" << nameOf(tile) << "dropped from the cache: no picture";
             // A broken copy goes, and the tile is asked from the server below.
             if (QAbstractNetworkCache* cache = network.cache())
                 cache->remove(reply->url());
         } else {
+            qCDebug(lcMap) << "tile" << nameOf(tile) << "refused: the answer is no tile picture";
             // The server answers, but with no tile: as good as away.
             goOffline(download.probe);
             settleOffline();
         }
     } else if (download.tooLarge || isServerTrouble(reply)) {
+        if (download.tooLarge)
+            qCDebug(lcMap) << "tile" << nameOf(tile) << "refused: longer than" << maxTileBytes
+                           << "bytes";
+        else
+            qCDebug(lcMap) << "tile" << nameOf(tile) << "failed, server away:" << reply->error()
+                           << "HTTP status" << httpStatus(reply);
         goOffline(download.probe);
         settleOffline();
     } else {
+        qCDebug(lcMap) << "tile" << nameOf(tile) << "failed:" << reply->error() << "HTTP status"
+                       << httpStatus(reply);
         fail(tile);
     }
     pump();

@@ -2,13 +2,13 @@
 
 #include "Platform/Shell/BackKeys.h"
 #include "Platform/Shell/Density.h"
+#include "Platform/System/LogCategories.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cstdio>
 
 namespace {
 const QString titleText = QStringLiteral("Vantel");
@@ -60,7 +60,7 @@ QString RefusalWindow::message() const
 
 int RefusalWindow::refuse(const QString& message, bool interactive)
 {
-    std::fprintf(stderr, "vantel: %s\n", qPrintable(message));
+    qCWarning(lcStart, "vantel: %s", qPrintable(message));
     if (interactive) {
         RefusalWindow window(message);
         window.show();

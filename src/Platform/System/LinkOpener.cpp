@@ -1,5 +1,7 @@
 #include "Platform/System/LinkOpener.h"
 
+#include "Platform/System/LogCategories.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -27,8 +29,11 @@ bool LinkOpener::open(const QString& link)
     // Taken as already encoded, so the handler receives the exact text.
     const QUrl url = QUrl::fromEncoded(link.toUtf8());
     const bool opened = systemOpener ? systemOpener(url) : QDesktopServices::openUrl(url);
-    if (!opened)
+    if (!opened) {
+        // The scheme alone: a booking link holds the user's name.
+        qCDebug(lcSystem) << "no application took a" << url.scheme() << "link";
         Q_EMIT instance()->unopened(link);
+    }
     return opened;
 }
 
