@@ -8,13 +8,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <optional>
 #include <pugixml.hpp>
-#include <thread>
 
 namespace {
 
@@ -227,9 +228,12 @@ void XmlLoaderParser::processXML(QByteArray loaded, const std::function<bool()>&
 
     // Parsing and storing overlap: the file is parsed on a thread of its own while this one,
     // which holds the connection, inserts the entries in document order. A failure is
-    // reported where a plain loop would meet it: after the entries before it are stored.
+    // reported where a plain loop would meet it: after the entries before it are stored. The
+    // parser has a pool of its own, so that it starts however busy the shared one is.
     RecordQueue queue;
-    std::thread parser([&queue, &splitter, text] {
+    QThreadPool parserThread;
+    parserThread.setMaxThreadCount(1);
+    QFuture<void> parsed = QtConcurrent::run(&parserThread, [&queue, &splitter, text] {
         try {
             parseEntries(*splitter, text, queue);
             queue.finish();
@@ -243,10 +247,10 @@ void XmlLoaderParser::processXML(QByteArray loaded, const std::function<bool()>&
         storeEntries(queue, stopRequested);
     } catch (...) {
         queue.stop();
-        parser.join();
+        parsed.waitForFinished();
         throw;
     }
-    parser.join();
+    parsed.waitForFinished();
     if (const std::exception_ptr failure = queue.failure())
         std::rethrow_exception(failure);
 }
