@@ -3,24 +3,28 @@
 #include "Models/HospitalEntry.h"
 #include "Models/ProfileRow.h"
 #include "Services/DataBaseError.h"
-#include "Services/SqliteStatement.h"
+#include "Services/SqliteConnection.h"
 
 #include <QList>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <memory>
 #include <optional>
 
+class SqliteStatement;
 class StoreClass;
 
-// The only way to storeDB.db. Every object shares one class-wide connection; every statement
-// runs synchronously. A failed statement throws DataBaseError and changes nothing.
+// The only way to storeDB.db. Every object shares one class-wide connection, which the app opens
+// with the SQLite library it links; every statement runs synchronously. A failed statement
+// throws DataBaseError and changes nothing.
 class DataBase
 {
 public:
+    DataBase();
+    ~DataBase();
+    DataBase(const DataBase&) = delete;
+    DataBase& operator=(const DataBase&) = delete;
+
     static inline const QString crtStoreTable = QStringLiteral(
         "CREATE TABLE IF NOT EXISTS storeList (id INTEGER PRIMARY KEY, name TEXT, address TEXT,website TEXT,phone INTEGER,imgUrl TEXT,latitude REAL,longitude REAL,pharmacy TEXT,ambulance TEXT,beds TEXT,opt TEXT,rating INTEGER,dept TEXT)");
     static inline const QString crtFavTable = QStringLiteral(
@@ -107,21 +111,19 @@ public:
     void saveProfile(const QList<ProfileRow>& rows);
 
 private:
-    static QSqlDatabase connection();
-    static QSqlDatabase openConnection();
+    static SqliteConnection& openConnection();
     static void closeConnection();
-    QSqlQuery& prepare(const QString& text);
+    static void rollBack() noexcept;
+    SqliteStatement& prepare(const QString& text);
     QString valueFor(const QString& key);
     bool firstRowAndDone();
 
-    void insertStore(const HospitalEntry& hospital);
-
     static inline QString directory;
-    // The storeList insert of the bulk import, on the shared connection until it closes.
-    static inline std::unique_ptr<SqliteStatement> storeInsert;
-    static inline std::array<int, 14> storeInsertPositions {};
+    static inline std::unique_ptr<SqliteConnection> connection;
 
-    QSqlQuery stmt;
+    // The statement this object prepared last, and its text.
+    std::unique_ptr<SqliteStatement> stmt;
+    QString stmtText;
     // This object's unfinished first run created storeDB.db: abandoning it removes the file.
     bool madeFile = false;
 };

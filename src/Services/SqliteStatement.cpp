@@ -5,16 +5,13 @@
 #include "Services/TextArena.h"
 #include "Services/TextPool.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
-
 #include <array>
 #include <cstring>
 #include <sqlite3.h>
 
 namespace {
 
+// The columns of both hospital tables, in their declared order, and the entry field each fills.
 enum class Field {
     none,
     id,
@@ -32,27 +29,27 @@ enum class Field {
     rating,
     dept,
 };
+constexpr std::pair<const char*, Field> columns[] = {
+    {"id", Field::id},
+    {"name", Field::name},
+    {"address", Field::address},
+    {"website", Field::website},
+    {"phone", Field::phone},
+    {"imgUrl", Field::imgUrl},
+    {"latitude", Field::latitude},
+    {"longitude", Field::longitude},
+    {"pharmacy", Field::pharmacy},
+    {"ambulance", Field::ambulance},
+    {"beds", Field::beds},
+    {"opt", Field::opt},
+    {"rating", Field::rating},
+    {"dept", Field::dept},
+};
 
-// Column names match as Qt's records match them: ignoring case.
+// Column names match ignoring case, as SQL names do.
 Field fieldNamed(const char* column)
 {
-    static constexpr std::pair<const char*, Field> fields[] = {
-        {"id", Field::id},
-        {"name", Field::name},
-        {"address", Field::address},
-        {"website", Field::website},
-        {"phone", Field::phone},
-        {"imgUrl", Field::imgUrl},
-        {"latitude", Field::latitude},
-        {"longitude", Field::longitude},
-        {"pharmacy", Field::pharmacy},
-        {"ambulance", Field::ambulance},
-        {"beds", Field::beds},
-        {"opt", Field::opt},
-        {"rating", Field::rating},
-        {"dept", Field::dept},
-    };
-    for (const auto& [name, field] : fields) {
+    for (const auto& [name, field] : columns) {
         if (column && qstricmp(column, name) == 0)
             return field;
     }
@@ -102,16 +99,6 @@ private:
 };
 
 } // namespace
-
-SqliteStatement::SqliteStatement(const QSqlDatabase& connection, const QString& text)
-{
-    const QVariant handle = connection.isOpen() ? connection.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        db = *static_cast<sqlite3* const*>(handle.constData());
-    if (!db)
-        throw DataBaseError(QStringLiteral("The database is not open yet"));
-    prepare(text);
-}
 
 SqliteStatement::SqliteStatement(const SqliteConnection& connection, const QString& text)
     : db(connection.handle())
@@ -191,6 +178,102 @@ void SqliteStatement::bind(int position, const QString& text)
     bound.bound = true;
 }
 
+void SqliteStatement::bindEntry(const HospitalEntry& entry)
+{
+    // Looked up once: a bulk insert binds every row.
+    if (entryParameters.empty()) {
+        for (const auto& column : columns)
+            entryParameters.push_back(parameter((QByteArray(":") + column.first).constData()));
+    }
+    for (std::size_t index = 0; index < std::size(columns); ++index) {
+        const int at = entryParameters[index];
+        switch (columns[index].second) {
+        case Field::none:
+            break;
+        case Field::id:
+            bind(at, entry.id);
+            break;
+        case Field::name:
+            bind(at, entry.name);
+            break;
+        case Field::address:
+            bind(at, entry.address);
+            break;
+        case Field::website:
+            bind(at, entry.website);
+            break;
+        case Field::phone:
+            bind(at, entry.phone);
+            break;
+        case Field::imgUrl:
+            bind(at, entry.imgUrl);
+            break;
+        case Field::latitude:
+            bind(at, entry.latitude);
+            break;
+        case Field::longitude:
+            bind(at, entry.longitude);
+            break;
+        case Field::pharmacy:
+            bind(at, entry.pharmacy);
+            break;
+        case Field::ambulance:
+            bind(at, entry.ambulance);
+            break;
+        case Field::beds:
+            bind(at, entry.beds);
+            break;
+        case Field::opt:
+            bind(at, entry.opt);
+            break;
+        case Field::rating:
+            bind(at, entry.rating);
+            break;
+        case Field::dept:
+            bind(at, entry.dept);
+            break;
+        }
+    }
+}
+
+bool SqliteStatement::runsOn(const SqliteConnection& connection) const
+{
+    return db == connection.handle();
+}
+
+bool SqliteStatement::next()
+{
+    const int code = sqlite3_step(statement);
+    if (code == SQLITE_ROW)
+        return true;
+    if (code != SQLITE_DONE)
+        fail(code);
+    sqlite3_reset(statement);
+    return false;
+}
+
+void SqliteStatement::reset()
+{
+    sqlite3_reset(statement);
+}
+
+QString SqliteStatement::text(int column) const
+{
+    if (column < 0 || column >= sqlite3_column_count(statement))
+        return QString();
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+        sqlite3_column_bytes(statement, column));
+}
+
+int SqliteStatement::column(const char* name) const
+{
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+        if (qstricmp(sqlite3_column_name(statement, column), name) == 0)
+            return column;
+    }
+    return -1;
+}
+
 void SqliteStatement::run()
 {
     const int code = sqlite3_step(statement);
@@ -217,24 +300,20 @@ qsizetype SqliteStatement::entriesInto(
 
 std::vector<qint64> SqliteStatement::firstColumn()
 {
-    std::vector<qint64> column;
-    int code = SQLITE_ROW;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW)
-        column.push_back(sqlite3_column_int64(statement, 0));
-    if (code != SQLITE_DONE)
-        fail(code);
-    sqlite3_reset(statement);
-    return column;
+    std::vector<qint64> values;
+    while (next())
+        values.push_back(sqlite3_column_int64(statement, 0));
+    return values;
 }
 
 void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, TextPool& departments)
 {
-    const int columns = sqlite3_column_count(statement);
+    const int count = sqlite3_column_count(statement);
     QList<Field> fields;
     std::array<bool, int(Field::dept) + 1> taken {};
-    for (int column = 0; column < columns; ++column) {
+    for (int column = 0; column < count; ++column) {
         Field field = fieldNamed(sqlite3_column_name(statement, column));
-        // The first column of a name wins, as with Qt's records.
+        // The first column of a name wins.
         if (taken[int(field)])
             field = Field::none;
         taken[int(field)] = field != Field::none;
@@ -257,7 +336,7 @@ void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, Text
         if (!slot)
             continue;
         HospitalEntry& entry = *slot;
-        for (int column = 0; column < columns; ++column) {
+        for (int column = 0; column < count; ++column) {
             switch (fields[column]) {
             case Field::none:
                 break;

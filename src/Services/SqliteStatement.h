@@ -8,21 +8,17 @@
 #include <functional>
 #include <vector>
 
-class QSqlDatabase;
 class SqliteConnection;
 class TextPool;
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A statement stepped through SQLite's own interface on the handle of an open Qt connection,
-// inside whatever transaction that connection holds. The bulk insert and the hospital reads go
-// through it: Qt SQL costs about twice as much per row. Failures throw DataBaseError, as the
-// Qt statements do. Finalise it before its connection closes: SQLite refuses to close a
-// connection with a live statement.
+// A statement stepped through SQLite's own interface on a connection the app opened, inside
+// whatever transaction that connection holds; every statement of the app runs as one. Failures
+// throw DataBaseError. A connection closed while a statement lives stays open until it goes.
 class SqliteStatement
 {
 public:
-    SqliteStatement(const QSqlDatabase& connection, const QString& text);
     SqliteStatement(const SqliteConnection& connection, const QString& text);
     ~SqliteStatement();
     SqliteStatement(const SqliteStatement&) = delete;
@@ -33,9 +29,20 @@ public:
     void bind(int position, qint64 value);
     void bind(int position, double value);
     void bind(int position, const QString& text);
+    // Binds each parameter named after a column (":id" to ":dept") to the entry's field.
+    void bindEntry(const HospitalEntry& entry);
+    bool runsOn(const SqliteConnection& connection) const;
 
     // Runs a statement that returns no rows and makes it ready to run again.
     void run();
+    // Steps to the next row; false, and ready to run again, after the last.
+    bool next();
+    // Ready to run again, holding no lock.
+    void reset();
+    // The current row's value in column as text, or nothing when the query has no such column.
+    QString text(int column) const;
+    // The position of the column named name (ignoring case), or -1.
+    int column(const char* name) const;
     // Runs a query and reads its rows as hospital entries, each column into the field of its
     // name; fields without a column keep their defaults.
     QList<HospitalEntry> entries();
@@ -65,4 +72,6 @@ private:
     };
     // The bound texts, by parameter position, alive until they are bound anew.
     std::vector<BoundText> texts;
+    // The positions of the entry's parameters, in column order, once bindEntry has run.
+    std::vector<int> entryParameters;
 };
