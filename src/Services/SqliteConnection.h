@@ -6,8 +6,8 @@
 struct sqlite3;
 
 // A connection to a database file opened by the app itself, with the SQLite library it links;
-// every statement of DataBase and of the directory reads runs on one. Failures throw
-// DataBaseError with SQLite's own result code behind its cause.
+// every statement of DataBase and of the directory reads runs on one. Used by one thread at a
+// time. Failures throw DataBaseError with SQLite's own result code behind its cause.
 class SqliteConnection
 {
 public:
