@@ -63,7 +63,12 @@ void readPart(const QString& path, Part& part, const std::vector<Placed>& byRowi
         const auto place = [&](qsizetype row) -> HospitalEntry* {
             return row < rows ? room + byRowid[std::size_t(part.begin + row)].place : nullptr;
         };
+        // The stretch holds the rows the order gave it, and no others: each row's id is its rowid.
         part.read = select.entriesInto(place, departments) == rows;
+        for (qsizetype row = part.begin; part.read && row < part.end; ++row) {
+            const Placed& placed = byRowid[std::size_t(row)];
+            part.read = room[placed.place].id == placed.rowid;
+        }
     } catch (const DataBaseError& error) {
         qCDebug(lcDb) << "a part of the directory read failed:" << error.what();
     }
@@ -86,6 +91,8 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& pa
     }
     const qsizetype total = qsizetype(order.size());
     qCDebug(lcDb) << "name order of" << total << "rows read in" << timer.elapsed() << "ms";
+    if (total == 0)
+        return QList<HospitalEntry>();
     std::vector<Placed> byRowid(order.size());
     for (qsizetype place = 0; place < total; ++place)
         byRowid[std::size_t(place)] = {order[std::size_t(place)], place};

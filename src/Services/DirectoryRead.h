@@ -20,7 +20,7 @@ public:
     static std::optional<QList<HospitalEntry>> readAll(
         const QString& path, const QString& statement);
     // What wholeDirectoryByName gives, in a third of its time: SQLite orders the rowids by name,
-    // then stretches of rowids are read at once on the thread pool, each row straight into its
+    // then stretches of rowids are read at once on a thread pool, each row straight into its
     // place. Nothing when the file cannot be read or changed meanwhile. Nothing else writes it:
     // the data directory's lock keeps other copies of the app out, and this one writes only
     // after taking the read.
