@@ -229,28 +229,32 @@ void TileFetcher::finish(QNetworkReply* reply)
             }
             arrive(tile, image);
         } else if (fromCache) {
-            qCDebug(lcMap) << "tile" << nameOf(tile) << "dropped from the cache: no picture";
+            qCDebug(lcMap).noquote()
+                << "tile" << nameOf(tile) << "dropped from the cache: no picture";
             // A broken copy goes, and the tile is asked from the server below.
             if (QAbstractNetworkCache* cache = network.cache())
                 cache->remove(reply->url());
         } else {
-            qCDebug(lcMap) << "tile" << nameOf(tile) << "refused: the answer is no tile picture";
+            qCDebug(lcMap).noquote()
+                << "tile" << nameOf(tile) << "refused: the answer is no tile picture";
             // The server answers, but with no tile: as good as away.
             goOffline(download.probe);
             settleOffline();
         }
     } else if (download.tooLarge || isServerTrouble(reply)) {
-        if (download.tooLarge)
-            qCDebug(lcMap) << "tile" << nameOf(tile) << "refused: longer than" << maxTileBytes
-                           << "bytes";
-        else
-            qCDebug(lcMap) << "tile" << nameOf(tile) << "failed, server away:" << reply->error()
-                           << "HTTP status" << httpStatus(reply);
+        if (download.tooLarge) {
+            qCDebug(lcMap).noquote()
+                << "tile" << nameOf(tile) << "refused: longer than" << maxTileBytes << "bytes";
+        } else {
+            qCDebug(lcMap).noquote()
+                << "tile" << nameOf(tile) << "failed, server away:" << reply->error()
+                << "HTTP status" << httpStatus(reply);
+        }
         goOffline(download.probe);
         settleOffline();
     } else {
-        qCDebug(lcMap) << "tile" << nameOf(tile) << "failed:" << reply->error() << "HTTP status"
-                       << httpStatus(reply);
+        qCDebug(lcMap).noquote() << "tile" << nameOf(tile) << "failed:" << reply->error()
+                                 << "HTTP status" << httpStatus(reply);
         fail(tile);
     }
     pump();

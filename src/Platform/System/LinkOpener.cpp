@@ -31,7 +31,7 @@ bool LinkOpener::open(const QString& link)
     const bool opened = systemOpener ? systemOpener(url) : QDesktopServices::openUrl(url);
     if (!opened) {
         // The scheme alone: a booking link holds the user's name.
-        qCDebug(lcSystem) << "no application took a" << url.scheme() << "link";
+        qCDebug(lcSystem).noquote() << "no application took a" << url.scheme() << "link";
         Q_EMIT instance()->unopened(link);
     }
     return opened;
