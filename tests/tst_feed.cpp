@@ -198,15 +198,15 @@ private Q_SLOTS:
         QCOMPARE(DetailView::temp->messages(), (QStringList {"kept", "too"}));
     }
 
-    // Answers read side by side end as if each had been handled whole as it came: the last one
-    // decides, unless it leaves the offers as they were.
+    // Answers that come one right after another end as if each had been handled whole as it
+    // came: the last one decides, unless it leaves the offers as they were.
     void answersReadTogetherEndAsTheLastOneLeavesThem_data()
     {
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QByteArray>("second");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("firstOffer");
-        // Long to read, so that the short one that follows is read first.
+        // Long to read, so that the short one that follows would be read first beside it.
         QJsonArray posts;
         for (int i = 0; i < longAnswerPosts; ++i)
             posts.append(post(QStringLiteral("hospital early %1").arg(i)));

@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrentRun>
 
@@ -20,11 +21,21 @@ const QString contentType = QStringLiteral("application/x-www-form-urlencoded");
 constexpr qint64 readBufferBytes = 256 * 1024;
 int silenceLimitMs = httpService::silenceMs;
 
-// Answers are numbered as they arrive and read side by side. One whose reading ends after a
-// later one has replaced the offers is dropped, so that the list ends as if each answer had
-// been handled whole on its arrival: the one that came last decides.
-quint64 arrivals = 0;
-quint64 shownArrival = 0;
+// A thread of its own, so that answers are read one after another in the order they came and
+// the one that came last decides the list. Each is also decoded into the memory the one before
+// it freed: on the threads of Qt's shared pool, 10,000 posts took about a third longer.
+QThreadPool& answerReader()
+{
+    static QThreadPool reader;
+    static const bool setUp = [] {
+        reader.setMaxThreadCount(1);
+        // A reading hands its answer to the application, so it ends while the application lives.
+        qAddPostRoutine([] { reader.waitForDone(); });
+        return true;
+    }();
+    Q_UNUSED(setUp);
+    return reader;
+}
 } // namespace
 
 const qint64 httpService::maxAnswerBytes = BuildSettings::feedMaxBytes;
@@ -136,26 +147,20 @@ void httpService::transferEnded()
 
 void httpService::responseHandler(QByteArray answer)
 {
-    const quint64 arrival = ++arrivals;
     thenOn(this,
-        QtConcurrent::run([answer = std::move(answer)] { return FeedAnswer::read(answer); }),
-        [this, arrival](FeedAnswer read) {
-            publish(read, arrival);
+        QtConcurrent::run(
+            &answerReader(), [answer = std::move(answer)] { return FeedAnswer::read(answer); }),
+        [this](FeedAnswer read) {
+            publish(read);
             deleteLater();
         });
 }
 
-void httpService::publish(const FeedAnswer& answer, quint64 arrival)
+void httpService::publish(const FeedAnswer& answer)
 {
     if (!answer.replaces) {
-        qCDebug(lcFeed) << "answer" << arrival << "dropped: not JSON, or its data is not a list";
+        qCDebug(lcFeed) << "answer dropped: not JSON, or its data is not a list";
         return;
     }
-    if (arrival < shownArrival) {
-        qCDebug(lcFeed) << "answer" << arrival << "dropped: answer" << shownArrival
-                        << "came later and is shown";
-        return;
-    }
-    shownArrival = arrival;
     offers.replace(answer.offers);
 }

@@ -30,9 +30,9 @@ public:
     // Starts a GET of address with the access token in its query and returns at once. Without
     // a token nothing is sent, the offers list stays as it is and the client frees itself.
     void httpReq(const QString& address);
-    // Reads an answer that has arrived whole into the offers list: decoded on a worker, then
-    // put in the list in one step, unless an answer that arrived later is shown already. Frees
-    // the client afterwards.
+    // Reads an answer that has arrived whole into the offers list: decoded on a worker, answers
+    // one after another in the order they came, then put in the list in one step. Frees the
+    // client afterwards.
     void responseHandler(QByteArray answer);
 
     QNetworkReply* requestSender = nullptr;
@@ -42,7 +42,7 @@ private:
     void receive();
     void drop();
     void transferEnded();
-    void publish(const FeedAnswer& answer, quint64 arrival);
+    void publish(const FeedAnswer& answer);
 
     OffersList& offers;
     QByteArray body;
