@@ -1,27 +1,15 @@
 #include "TestSupport.h"
 
 #include "Services/DataBase.h"
-#include "Services/DirectoryReader.h"
+#include "Services/DirectoryRead.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTest>
-#include <QThreadPool>
 #include <memory>
 
 namespace {
 const QString allByName = QStringLiteral("SELECT * from storeList ORDER BY name");
-
-// Starts a read and gives what it read once it has ended, the test's own thread running on.
-std::optional<QList<HospitalEntry>> readToTheEnd(DirectoryReader& reader, const QString& path)
-{
-    QSignalSpy finished(&reader, &DirectoryReader::finished);
-    reader.start(path, allByName);
-    if (!reader.isRunning() || !finished.wait())
-        return std::nullopt;
-    return reader.take();
-}
 
 QByteArray contentsOf(const QString& path)
 {
@@ -30,7 +18,9 @@ QByteArray contentsOf(const QString& path)
 }
 } // namespace
 
-class TestDirectoryReader : public QObject
+// The read that a later start runs on a worker during its delay, apart from the shared
+// connection.
+class TestDirectoryRead : public QObject
 {
     Q_OBJECT
 
@@ -42,14 +32,12 @@ private Q_SLOTS:
     {
         setUpShippedDatabase();
         const QStringList connections = QSqlDatabase::connectionNames();
-        DirectoryReader reader;
-        const std::optional<QList<HospitalEntry>> read = readToTheEnd(reader, data->dbPath());
-        QVERIFY(!reader.isRunning());
+        const std::optional<QList<HospitalEntry>> read
+            = DirectoryRead::readAll(data->dbPath(), allByName);
         QVERIFY(read);
         QCOMPARE(read->size(), 5);
         QCOMPARE(*read, DataBase().selectTable(allByName));
-        // Handed over once; the worker's connection is gone again.
-        QVERIFY(!reader.take());
+        // The read's own connection is gone again.
         QCOMPARE(QSqlDatabase::connectionNames(), connections);
     }
 
@@ -71,46 +59,15 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(contents);
         }
-        DirectoryReader reader;
-        QVERIFY(!readToTheEnd(reader, path));
-        QVERIFY(!reader.isRunning());
+        QVERIFY(!DirectoryRead::readAll(path, allByName));
         QCOMPARE(QFile::exists(path), exists);
         if (exists)
             QCOMPARE(contentsOf(path), contents);
-    }
-
-    void nothingUntilTheReadHasEnded()
-    {
-        setUpShippedDatabase();
-        DirectoryReader idle;
-        QVERIFY(!idle.isRunning());
-        QVERIFY(!idle.take());
-        DirectoryReader reader;
-        QSignalSpy finished(&reader, &DirectoryReader::finished);
-        reader.start(data->dbPath(), allByName);
-        // The result comes through this thread's event loop: take() never waits for it.
-        QVERIFY(reader.isRunning());
-        QVERIFY(!reader.take());
-        QVERIFY(finished.wait());
-        QCOMPARE(reader.take()->size(), 5);
-    }
-
-    void aReaderLeftWhileReadingDoesNotWait()
-    {
-        setUpShippedDatabase();
-        for (int round = 0; round < 20; ++round) {
-            auto reader = std::make_unique<DirectoryReader>();
-            reader->start(data->dbPath(), allByName);
-            reader.reset();
-        }
-        // The reads end on their own; the shared connection still works.
-        QTRY_VERIFY(QThreadPool::globalInstance()->activeThreadCount() == 0);
-        QCOMPARE(DataBase().selectTable(allByName).size(), 5);
     }
 
 private:
     std::unique_ptr<FreshDataDir> data;
 };
 
-QTEST_MAIN(TestDirectoryReader)
+QTEST_MAIN(TestDirectoryRead)
 #include "tst_directoryreader.moc"

@@ -7,7 +7,7 @@
 #include <optional>
 
 // Reads hospitals from storeDB.db over read-only connections of its own; the file is never
-// written. Blocks the calling thread: DirectoryReader runs it on a worker.
+// written. Blocks the calling thread: StartUp runs it on a worker.
 class DirectoryRead
 {
 public:

@@ -4,19 +4,18 @@
 #include "Platform/System/LogCategories.h"
 #include "Platform/System/QuitOnSignal.h"
 #include "Platform/System/TextFileLoader.h"
+#include "Platform/System/ThenOn.h"
 #include "Services/DirectoryRead.h"
 
 #include <QFileInfo>
+#include <QtConcurrent>
+#include <memory>
 #include <utility>
 
 StartUp::StartUp(QString directoryFile, QObject* parent)
     : QObject(parent)
     , directoryFile(std::move(directoryFile))
 {
-    connect(&early, &DirectoryReader::finished, this, [this] {
-        if (std::exchange(openWhenRead, false))
-            open();
-    });
 }
 
 StartUp::~StartUp()
@@ -27,26 +26,41 @@ StartUp::~StartUp()
 
 void StartUp::readEarly()
 {
-    if (QFileInfo(db.filePath()).isFile())
-        early.start(db.filePath(), DirectoryRead::wholeDirectoryByName);
+    const QString path = db.filePath();
+    if (!QFileInfo(path).isFile())
+        return;
+    using Read = std::shared_ptr<std::optional<QList<HospitalEntry>>>;
+    readingEarly = true;
+    // In a shared pointer, so that the entries are held once, here. A start-up gone before the
+    // read ends does not wait for it: the read ends on its own and its entries are dropped.
+    QFuture<Read> work = QtConcurrent::run([path] {
+        return std::make_shared<std::optional<QList<HospitalEntry>>>(
+            DirectoryRead::readAll(path, DirectoryRead::wholeDirectoryByName));
+    });
+    thenOn(this, work, [this](const Read& read) {
+        readAlready = std::move(*read);
+        readingEarly = false;
+        if (std::exchange(openWhenRead, false))
+            open();
+    });
 }
 
 // A finished file is read as it is; anything else is set up, in place.
 void StartUp::open()
 {
-    if (early.isRunning()) {
+    if (readingEarly) {
         openWhenRead = true;
         return;
     }
     // Only a finished file uses what was read early.
-    std::optional<QList<HospitalEntry>> readAlready = early.take();
+    std::optional<QList<HospitalEntry>> early = std::exchange(readAlready, std::nullopt);
     try {
         if (!db.dbFileState()) {
             setUpFirstRun();
             return;
         }
         db.createDatabase();
-        readBack(std::move(readAlready));
+        readBack(std::move(early));
     } catch (const DataBaseError& error) {
         dataBaseFailed(error);
     }

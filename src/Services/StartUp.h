@@ -2,12 +2,12 @@
 
 #include "Models/HospitalEntry.h"
 #include "Services/DataBase.h"
-#include "Services/DirectoryReader.h"
 #include "Services/XmlLoaderParser.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class TextFileLoader;
 
@@ -93,7 +93,10 @@ private:
 
     QString directoryFile;
     DataBase db;
-    DirectoryReader early;
+    // The read of a finished file on a worker during the delay, and what it read; nothing when
+    // it failed, and the read-back reads on the shared connection instead.
+    bool readingEarly = false;
+    std::optional<QList<HospitalEntry>> readAlready;
     bool openWhenRead = false;
     bool firstRunPending = false;
     // The name a damaged file was kept under during this start-up.
