@@ -70,4 +70,4 @@ private:
 };
 
 QTEST_MAIN(TestDirectoryRead)
-#include "tst_directoryreader.moc"
+#include "tst_directoryread.moc"
