@@ -263,6 +263,7 @@ private Q_SLOTS:
     void equalPositionsAreListedByTheirGroup_data();
     void equalPositionsAreListedByTheirGroup();
     void paintedLabelsNeverOverlap();
+    void aPanDrawsWhatAFreshMapDraws_data();
     void aPanDrawsWhatAFreshMapDraws();
     void markerOnTopStaysAboveGroups();
     void manyMarkersAreGroupedOffTheScreensThread();
@@ -1067,16 +1068,26 @@ void TestTileMap::paintedLabelsNeverOverlap()
     QCOMPARE(again.size(), labels.size());
 }
 
+void TestTileMap::aPanDrawsWhatAFreshMapDraws_data()
+{
+    QTest::addColumn<double>("offGrid");
+    QTest::newRow("markers on whole pixels") << 0.0;
+    // Every picture's corner on a half pixel: rounded the same way left and right of zero, or
+    // a picture moved with the kept pixels stands a pixel away from where it is drawn afresh.
+    QTest::newRow("markers on half pixels") << 0.5;
+}
+
 void TestTileMap::aPanDrawsWhatAFreshMapDraws()
 {
+    QFETCH(double, offGrid);
     // Groups, markers, labels and the note along the bottom, moved with the kept pixels by
     // whole-pixel pans, then drawn afresh.
     const std::unique_ptr<TileMap> panned = shownMap();
     QList<TileMap::Marker> markers;
     QRandomGenerator random(17);
     for (int i = 0; i < 300; ++i) {
-        const QPointF pixel(
-            random.bounded(-400, mapWidth + 400), random.bounded(-300, mapHeight + 300));
+        const QPointF pixel(random.bounded(-400, mapWidth + 400) + offGrid,
+            random.bounded(-300, mapHeight + 300) + offGrid);
         TileMap::Marker marker = markerAt(positionAt(*panned, pixel), markerColour, i);
         marker.label = QStringLiteral("Hospital %1").arg(i);
         markers.append(marker);
