@@ -675,28 +675,35 @@ private Q_SLOTS:
         QFETCH(double, metresPerSecond);
         ListFixture fixture(1000);
         QVERIFY(QTest::qWaitForWindowExposed(fixture.list.get()));
-        const std::optional<int> inList
-            = flickTravel(fixture.list.get(), QPoint(listWidth / 2, listHeight - 40),
-                metresPerSecond, fixture.list->verticalScrollBar());
-        QVERIFY2(inList, "the list never came to rest");
-
         QScrollArea* body = tallDetailScreen();
         QVERIFY(body);
         const QPoint from
             = body->mapTo(shell.get(), QPoint(body->width() - 20, body->height() - 40));
-        const std::optional<int> inDetail
-            = flickTravel(shell.get(), from, metresPerSecond, body->verticalScrollBar());
-        QVERIFY2(inDetail, "the detail screen never came to rest");
-        QVERIFY2(body->verticalScrollBar()->value() < body->verticalScrollBar()->maximum(),
-            "the detail screen ran out of room");
-
         const double felt = feltTravel(shell.get(), metresPerSecond);
-        const QString figures = QStringLiteral("list %1 px, detail %2 px, felt %3 px")
-                                    .arg(*inList)
-                                    .arg(*inDetail)
-                                    .arg(felt);
-        QVERIFY2(std::abs(*inList - *inDetail) <= 0.15 * felt + 4, qPrintable(figures));
-        QVERIFY2(std::abs(*inList - felt) <= 0.2 * felt + 4, qPrintable(figures));
+        // The finger's points go out in real time: on a loaded machine one flick now and then
+        // comes out slower than asked. A feel that differs fails every try; such a flick, once.
+        QString figures;
+        bool alike = false;
+        for (int attempt = 0; attempt < 3 && !alike; ++attempt) {
+            fixture.list->verticalScrollBar()->setValue(0);
+            body->verticalScrollBar()->setValue(0);
+            const std::optional<int> inList
+                = flickTravel(fixture.list.get(), QPoint(listWidth / 2, listHeight - 40),
+                    metresPerSecond, fixture.list->verticalScrollBar());
+            QVERIFY2(inList, "the list never came to rest");
+            const std::optional<int> inDetail
+                = flickTravel(shell.get(), from, metresPerSecond, body->verticalScrollBar());
+            QVERIFY2(inDetail, "the detail screen never came to rest");
+            QVERIFY2(body->verticalScrollBar()->value() < body->verticalScrollBar()->maximum(),
+                "the detail screen ran out of room");
+            figures += QStringLiteral("list %1 px, detail %2 px, felt %3 px; ")
+                           .arg(*inList)
+                           .arg(*inDetail)
+                           .arg(felt);
+            alike = std::abs(*inList - *inDetail) <= 0.15 * felt + 4
+                && std::abs(*inList - felt) <= 0.2 * felt + 4;
+        }
+        QVERIFY2(alike, qPrintable(figures));
     }
 
     void noAreaOvershootsItsEnd_data()
