@@ -1,7 +1,5 @@
 #include "Services/SqliteConnection.h"
 
-#include "Services/DataBaseError.h"
-
 #include <sqlite3.h>
 
 SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs)
@@ -42,5 +40,10 @@ void SqliteConnection::exec(const char* sql)
 
 void SqliteConnection::fail(int code) const
 {
-    throw DataBaseError(QString::fromUtf8(sqlite3_errmsg(db)), DataBaseError::causeOf(code));
+    throw errorOf(db, code);
+}
+
+DataBaseError SqliteConnection::errorOf(sqlite3* db, int code)
+{
+    return DataBaseError(QString::fromUtf8(sqlite3_errmsg(db)), DataBaseError::causeOf(code));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Services/DataBaseError.h"
+
 #include <QString>
 #include <utility>
 
@@ -28,6 +30,8 @@ public:
     void exec(const char* sql);
     // The error of the call that gave code, as DataBaseError.
     [[noreturn]] void fail(int code) const;
+    // The same for any connection's handle.
+    static DataBaseError errorOf(sqlite3* db, int code);
 
 private:
     sqlite3* db = nullptr;

@@ -121,10 +121,10 @@ SqliteStatement::~SqliteStatement()
 
 void SqliteStatement::fail(int code)
 {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+    DataBaseError error = SqliteConnection::errorOf(db, code);
     // Ready to run again, holding no lock.
     sqlite3_reset(statement);
-    throw DataBaseError(message, DataBaseError::causeOf(code));
+    throw error;
 }
 
 int SqliteStatement::parameter(const char* name) const
