@@ -74,6 +74,19 @@ void readPart(const QString& path, Part& part, const std::vector<Placed>& byRowi
     }
 }
 
+// Whether one statement reads the directory as quickly as parts would, as the shipped one of
+// five hospitals: told by the span of its rowids (it never holds more rows than they span), which
+// costs no scan.
+bool fewRows(const SqliteConnection& connection)
+{
+    const std::vector<qint64> ends = SqliteStatement(connection,
+        QStringLiteral(
+            "SELECT max(rowid) FROM storeList UNION ALL SELECT min(rowid) FROM storeList"))
+                                         .firstColumn();
+    // Unsigned, so that the span of any two rowids fits.
+    return ends.size() != 2 || quint64(ends[0]) - quint64(ends[1]) < quint64(2 * rowsPerPart);
+}
+
 } // namespace
 
 std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& path)
@@ -131,10 +144,11 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& pa
 std::optional<QList<HospitalEntry>> DirectoryRead::readAll(
     const QString& path, const QString& statement)
 {
-    if (statement == wholeDirectoryByName)
-        return readInParts(path);
     try {
-        return SqliteStatement(readOnly(path), statement).entries();
+        const SqliteConnection connection = readOnly(path);
+        if (statement == wholeDirectoryByName && !fewRows(connection))
+            return readInParts(path);
+        return SqliteStatement(connection, statement).entries();
     } catch (const DataBaseError& error) {
         // The caller reads on the shared connection and reports from there.
         qCDebug(lcDb) << "the directory read failed:" << error.what();

@@ -15,8 +15,9 @@ public:
     static inline const QString wholeDirectoryByName
         = QStringLiteral("SELECT * from storeList ORDER BY name");
 
-    // Runs statement (a query of storeList) on the file at path; nothing when the file cannot be
-    // opened or read, and the caller reads on the shared connection, with its own error handling.
+    // Runs statement (a query of storeList) on the file at path, wholeDirectoryByName in parts
+    // unless the directory is small; nothing when the file cannot be opened or read, and the
+    // caller reads on the shared connection, with its own error handling.
     static std::optional<QList<HospitalEntry>> readAll(
         const QString& path, const QString& statement);
     // What wholeDirectoryByName gives, in a third of its time: SQLite orders the rowids by name,

@@ -124,10 +124,10 @@ QString StartUp::directoryMessage(XmlLoaderParser::DirectoryError::Cause cause)
     return directoryInvalidMessage;
 }
 
-void StartUp::readBack(std::optional<QList<HospitalEntry>> readAlready)
+void StartUp::readBack(std::optional<QList<HospitalEntry>> early)
 {
-    Q_EMIT hospitalsRead(readAlready ? std::move(*readAlready)
-                                     : db.selectTable(DirectoryRead::wholeDirectoryByName));
+    Q_EMIT hospitalsRead(
+        early ? std::move(*early) : db.selectTable(DirectoryRead::wholeDirectoryByName));
     if (!keptAs.isEmpty())
         Q_EMIT setAside(dataBaseSetAsideMessage.arg(keptAs));
 }

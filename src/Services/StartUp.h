@@ -86,7 +86,7 @@ Q_SIGNALS:
 
 private:
     void setUpFirstRun();
-    void readBack(std::optional<QList<HospitalEntry>> readAlready = std::nullopt);
+    void readBack(std::optional<QList<HospitalEntry>> early = std::nullopt);
     void abandonFirstRun();
     void fail(const QString& message, const QString& path, const QString& detail);
     static QString directoryMessage(XmlLoaderParser::DirectoryError::Cause cause);
