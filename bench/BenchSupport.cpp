@@ -163,7 +163,7 @@ QString columnText(sqlite3_stmt* statement, int column)
 
 HospitalEntry rawEntry(sqlite3_stmt* s)
 {
-    return HospitalEntry {
+    return HospitalEntry({
         .id = sqlite3_column_int64(s, 0),
         .name = columnText(s, 1),
         .address = columnText(s, 2),
@@ -178,7 +178,7 @@ HospitalEntry rawEntry(sqlite3_stmt* s)
         .opt = columnText(s, 11),
         .rating = sqlite3_column_int64(s, 12),
         .dept = columnText(s, 13),
-    };
+    });
 }
 
 QList<HospitalEntry> rawEntries(sqlite3* db, sqlite3_stmt* statement)

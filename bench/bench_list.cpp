@@ -19,7 +19,7 @@ namespace {
 class LabelRow : public RowWidget
 {
 public:
-    void setRowData(const QVariant& item) override { label = item.value<HospitalEntry>().name; }
+    void setRowData(const QVariant& item) override { label = item.value<HospitalEntry>().name(); }
 
     QString label;
 };

@@ -64,7 +64,7 @@ QStringList namesOf(const QList<HospitalEntry>& entries)
 {
     QStringList names;
     for (const HospitalEntry& entry : entries)
-        names.append(entry.name);
+        names.append(entry.name());
     return names;
 }
 
@@ -437,7 +437,7 @@ void TestDataBase::storeRowKeepsEveryField()
             QStringLiteral("www.lotus.example"), 8041230567, QStringLiteral("Assets/hosp_0.jpg"),
             12.9521437, 77.5790262, true, false, false, true, 4,
             QStringLiteral("Type=A|B&Doctor=Dr. X|Dr. Y")));
-    const HospitalEntry expected {
+    const HospitalEntry expected({
         .id = 7,
         .name = QStringLiteral("Lotus"),
         .address = QStringLiteral("12 Tamarind Road"),
@@ -452,7 +452,7 @@ void TestDataBase::storeRowKeepsEveryField()
         .opt = QStringLiteral("yes"),
         .rating = 4,
         .dept = QStringLiteral("Type=A|B&Doctor=Dr. X|Dr. Y"),
-    };
+    });
     QCOMPARE(db.mapselect(7), QList<HospitalEntry> {expected});
 }
 
@@ -523,7 +523,7 @@ void TestDataBase::mapselectOfUnknownIdIsEmpty()
     db.createTable(DataBase::crtStoreTable);
     fillDirectory(db);
     QVERIFY(db.mapselect(99).isEmpty());
-    QCOMPARE(db.mapselect(3).value(0).name, QStringLiteral("Banyan Ridge Hospital"));
+    QCOMPARE(db.mapselect(3).value(0).name(), QStringLiteral("Banyan Ridge Hospital"));
 }
 
 void TestDataBase::searchStore_data()
@@ -616,7 +616,7 @@ void TestDataBase::favouriteKeepsEachColumnOfItsEntry()
     db.createDatabase();
     db.createTable(DataBase::crtFavTable);
     // Fourteen distinct values, so that no two parameters can be mixed up unnoticed.
-    const HospitalEntry entry {
+    const HospitalEntry entry({
         .id = 11,
         .name = QStringLiteral("name"),
         .address = QStringLiteral("address"),
@@ -631,7 +631,7 @@ void TestDataBase::favouriteKeepsEachColumnOfItsEntry()
         .opt = QStringLiteral("opt"),
         .rating = 3,
         .dept = QStringLiteral("dept"),
-    };
+    });
     db.insertTable(2, entry);
     QCOMPARE(db.selectTable(allFavourites), QList<HospitalEntry> {entry});
 }

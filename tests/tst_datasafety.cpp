@@ -900,8 +900,8 @@ void TestDataSafety::markupIsShownLiterally()
     std::unique_ptr<RowWidget> row(ListItem::newInstance());
     HospitalEntry entry;
     entry.id = 1;
-    entry.name = name;
-    entry.address = address;
+    entry.setName(name);
+    entry.setAddress(address);
     row->setRowData(QVariant::fromValue(entry));
     row->resize(1200, Density::px(ListItem::rowHeightUnits));
     row->show();

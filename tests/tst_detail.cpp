@@ -81,14 +81,14 @@ private Q_SLOTS:
 
         ListItem* row = detailRow(detail);
         QVERIFY(row);
-        QCOMPARE(row->storeName->text(), hospital.name);
+        QCOMPARE(row->storeName->text(), hospital.name());
         QVERIFY(row->storeAddress->isVisible());
-        QCOMPARE(row->storeAddress->text(), hospital.address);
+        QCOMPARE(row->storeAddress->text(), hospital.address());
         QVERIFY(row->favouriteImg && row->favouriteImg->isVisible());
         QCOMPARE(row->favouriteImg->image(), ListItem::favOffImage);
         for (const char* listOnly : {"arrowIcon", "smsIcon", "phoneIcon", "ambulanceIcon"})
             QVERIFY(shownArea(*row, QString::fromLatin1(listOnly)).isEmpty());
-        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("website"))->text(), hospital.website);
+        QCOMPARE(detail->findChild<QLabel*>(QStringLiteral("website"))->text(), hospital.website());
         QVERIFY(!detail->findChild<QLabel*>(QStringLiteral("hospitalPicture"))->pixmap().isNull());
 
         // Title bar and tab bar stay in view, and the content lies between them.
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QVERIFY(website->isVisible());
         QVERIFY(website->font().underline());
         QTest::mouseClick(website, Qt::LeftButton);
-        QCOMPARE(capture.links, QStringList {QStringLiteral("http://") + hospital.website});
+        QCOMPARE(capture.links, QStringList {QStringLiteral("http://") + hospital.website()});
         QCOMPARE(shell->navigator(0)->activeView(), detail);
     }
 
@@ -260,14 +260,14 @@ private Q_SLOTS:
             = DataBase()
                   .selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"))
                   .first()
-                  .name;
+                  .name();
         rawRows(data->dbPath(),
             QStringLiteral("UPDATE storeList SET website = 'javascript:alert(1)' WHERE name = '%1'")
                 .arg(first));
         LinkCapture capture;
         startShell();
         DetailView* detail = openDetail(*shell, 0);
-        QCOMPARE(detail->data().value<HospitalEntry>().name, first);
+        QCOMPARE(detail->data().value<HospitalEntry>().name(), first);
         QVERIFY(detail->findChild<QLabel*>(QStringLiteral("website"))->isHidden());
         QVERIFY(capture.links.isEmpty());
     }

@@ -58,7 +58,7 @@ QImage paintedNeutralPicture(const RowWidget& like)
 {
     HospitalEntry neutral;
     neutral.id = -1;
-    neutral.imgUrl = noPicture.mid(2);
+    neutral.setImgUrl(noPicture.mid(2));
     ListItem reference;
     reference.resize(like.size());
     reference.setHospital(neutral);

@@ -94,7 +94,8 @@ private Q_SLOTS:
         FavView* view = openFavourites();
         QVERIFY(view->list->isVisible());
         QVERIFY(!view->textArea->isVisible());
-        QCOMPARE(rowNames(view), (QStringList {stored(0).name, stored(2).name, stored(4).name}));
+        QCOMPARE(
+            rowNames(view), (QStringList {stored(0).name(), stored(2).name(), stored(4).name()}));
         // List mode: the arrow and no star.
         for (int i = 0; i < 3; ++i) {
             RowWidget* row = view->list->rowWidgetAt(i);
@@ -240,7 +241,7 @@ private Q_SLOTS:
 
         QStringList expected;
         for (const QString& id : left)
-            expected.append(stored(id.toLongLong()).name);
+            expected.append(stored(id.toLongLong()).name());
         if (expected.isEmpty()) {
             QVERIFY(view->textArea->isVisible());
             QCOMPARE(view->textArea->text(), emptyText);
@@ -301,7 +302,7 @@ private Q_SLOTS:
         QTest::mouseClick(
             qobject_cast<ListItem*>(detail->list->rowWidgetAt(0))->favouriteImg, Qt::LeftButton);
         FavView* view = openFavourites();
-        QCOMPARE(rowNames(view), QStringList {ListView::listArray.at(0).name});
+        QCOMPARE(rowNames(view), QStringList {ListView::listArray.at(0).name()});
     }
 
 private:

@@ -33,7 +33,7 @@ QStringList namesOf(const QList<HospitalEntry>& entries)
 {
     QStringList names;
     for (const HospitalEntry& entry : entries)
-        names.append(entry.name);
+        names.append(entry.name());
     return names;
 }
 
@@ -160,12 +160,12 @@ void TestImport::shippedEntries()
     QFETCH(QString, dept);
     const HospitalEntry entry = entryWithId(importFile(shippedText()), id);
     QCOMPARE(entry.id, id);
-    QCOMPARE(entry.imgUrl, imgUrl);
+    QCOMPARE(entry.imgUrl(), imgUrl);
     QCOMPARE(entry.phone, phone);
-    QCOMPARE(entry.dept, dept);
-    QVERIFY(!entry.name.isEmpty());
-    QVERIFY(!entry.address.isEmpty());
-    QVERIFY(entry.website.endsWith(QStringLiteral(".example")));
+    QCOMPARE(entry.dept(), dept);
+    QVERIFY(!entry.name().isEmpty());
+    QVERIFY(!entry.address().isEmpty());
+    QVERIFY(entry.website().endsWith(QStringLiteral(".example")));
     QVERIFY(entry.rating >= 1 && entry.rating <= 5);
     QVERIFY(entry.latitude != 0 && entry.longitude != 0);
     for (const QString& flag : {entry.pharmacy, entry.ambulance, entry.beds, entry.opt})
@@ -237,7 +237,8 @@ void TestImport::ampersands()
 {
     QFETCH(qint64, id);
     QFETCH(QString, dept);
-    QCOMPARE(entryWithId(importFile(readFile(fixture(QStringLiteral("ampersands.xml")))), id).dept,
+    QCOMPARE(
+        entryWithId(importFile(readFile(fixture(QStringLiteral("ampersands.xml")))), id).dept(),
         dept);
 }
 
@@ -299,8 +300,8 @@ void TestImport::textIsJoinedAcrossComments()
     const HospitalEntry entry
         = entryWithId(importFile(readFile(fixture(QStringLiteral("comments_inside.xml")))), id);
     QCOMPARE(entry.id, id);
-    QCOMPARE(entry.name, name);
-    QCOMPARE(entry.address, address);
+    QCOMPARE(entry.name(), name);
+    QCOMPARE(entry.address(), address);
     QCOMPARE(entry.phone, phone);
     QCOMPARE(entry.rating, rating);
     QCOMPARE(entry.latitude, latitude);
@@ -354,7 +355,8 @@ void TestImport::missingElementsGiveEmptyTextAndZero()
     QCOMPARE(stored.size(), 1);
     const HospitalEntry& entry = stored.at(0);
     QCOMPARE(entry.id, qint64(3));
-    for (const QString& text : {entry.name, entry.address, entry.website, entry.imgUrl, entry.dept})
+    for (const QString& text :
+        {entry.name(), entry.address(), entry.website(), entry.imgUrl(), entry.dept()})
         QVERIFY(text.isEmpty());
     QCOMPARE(entry.phone, qint64(0));
     QCOMPARE(entry.latitude, 0.0);
@@ -370,9 +372,9 @@ void TestImport::whitespaceIsTrimmed()
     QCOMPARE(stored.size(), 1);
     const HospitalEntry& entry = stored.at(0);
     QCOMPARE(entry.id, qint64(7));
-    QCOMPARE(entry.name, QStringLiteral("Two  Word Hospital"));
-    QCOMPARE(entry.address, QStringLiteral("Tabbed Street"));
-    QCOMPARE(entry.imgUrl, QStringLiteral("Assets/hosp_1.jpg"));
+    QCOMPARE(entry.name(), QStringLiteral("Two  Word Hospital"));
+    QCOMPARE(entry.address(), QStringLiteral("Tabbed Street"));
+    QCOMPARE(entry.imgUrl(), QStringLiteral("Assets/hosp_1.jpg"));
     QCOMPARE(entry.latitude, 12.9969291);
     QCOMPARE(entry.longitude, 77.536892);
     QCOMPARE(entry.rating, qint64(4));

@@ -319,7 +319,7 @@ private:
         settle(Vantel::listTab);
         auto* row = qobject_cast<ListItem*>(detail->list->rowWidgetAt(0));
         QVERIFY(row && row->storeObj);
-        const QString screen = QStringLiteral("detail of %1").arg(row->storeObj->name);
+        const QString screen = QStringLiteral("detail of %1").arg(row->storeObj->name());
         verifyScreen(screen);
         if (QTest::currentTestFailed())
             return;

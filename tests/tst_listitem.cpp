@@ -20,14 +20,14 @@ HospitalEntry hospital(qint64 id, const QString& name, qint64 rating)
 {
     HospitalEntry entry;
     entry.id = id;
-    entry.name = name;
-    entry.address = name + QStringLiteral(" Road 1");
-    entry.imgUrl = QStringLiteral("Assets/hosp_%1.jpg").arg(id);
+    entry.setName(name);
+    entry.setAddress(name + QStringLiteral(" Road 1"));
+    entry.setImgUrl(QStringLiteral("Assets/hosp_%1.jpg").arg(id));
     entry.latitude = 12.9529;
     entry.longitude = 77.6988;
     entry.pharmacy = entry.ambulance = entry.beds = entry.opt = QStringLiteral("yes");
     entry.rating = rating;
-    entry.dept = QStringLiteral("Type=Cardiology|Oncology&Doctor=Dr. Rao|Dr. Iyer");
+    entry.setDept(QStringLiteral("Type=Cardiology|Oncology&Doctor=Dr. Rao|Dr. Iyer"));
     entry.phone = 8041234567;
     return entry;
 }
@@ -293,7 +293,7 @@ private Q_SLOTS:
             ListItem row;
             row.resize(800, row.height());
             HospitalEntry entry = hospital(7, QStringLiteral("Alder"), 4);
-            entry.imgUrl = path;
+            entry.setImgUrl(path);
             row.setHospital(entry);
             row.show();
             return shownPixels(row, row.part(QStringLiteral("storeImage"))->geometry());
@@ -447,7 +447,8 @@ private Q_SLOTS:
         ListItem::detailScrnSts = mode;
         ListItem row;
         HospitalEntry entry = hospital(1, name, 3);
-        entry.address = name + QStringLiteral(", Outer Ring Road, Marathahalli, Bengaluru 560037");
+        entry.setAddress(
+            name + QStringLiteral(", Outer Ring Road, Marathahalli, Bengaluru 560037"));
         row.setHospital(entry);
         row.resize(600, row.height());
         row.show();
@@ -496,7 +497,7 @@ private Q_SLOTS:
         ListItem::detailScrnSts = 2;
         ListItem row;
         HospitalEntry entry = hospital(1, name, 3);
-        entry.address = QStringLiteral("12 Outer Ring Road, Marathahalli, Bengaluru 560 037");
+        entry.setAddress(QStringLiteral("12 Outer Ring Road, Marathahalli, Bengaluru 560 037"));
         row.setHospital(entry);
         QVERIFY(row.hasHeightForWidth());
         row.resize(width, row.heightForWidth(width));
@@ -510,7 +511,7 @@ private Q_SLOTS:
         // Lines break at blanks or after hyphens: whole means every other character is there.
         const auto letters
             = [](QString text) { return text.remove(QRegularExpression(QStringLiteral("\\s"))); };
-        QCOMPARE(letters(shownAddress.join(QString())), letters(entry.address));
+        QCOMPARE(letters(shownAddress.join(QString())), letters(entry.address()));
         if (whole)
             QCOMPARE(letters(shownName.join(QString())), letters(name));
         else

@@ -87,8 +87,8 @@ private Q_SLOTS:
         QCOMPARE(view->mymap->marker(0).longitude, 77.550126);
         for (int i = 0; i < 5; ++i) {
             const TileMap::Marker& marker = view->mymap->marker(i + 1);
-            QCOMPARE(marker.label, hospitals.at(i).name);
-            QCOMPARE(marker.rolloverText, hospitals.at(i).name);
+            QCOMPARE(marker.label, hospitals.at(i).name());
+            QCOMPARE(marker.rolloverText, hospitals.at(i).name());
             QCOMPARE(marker.key.toString(), QString::number(hospitals.at(i).id));
             QCOMPARE(marker.latitude, hospitals.at(i).latitude);
             QCOMPARE(marker.longitude, hospitals.at(i).longitude);
@@ -162,7 +162,7 @@ private Q_SLOTS:
         publishInRange(hospitals);
         MapView* view = showMap();
         const auto target = std::find_if(hospitals.cbegin(), hospitals.cend(),
-            [](const HospitalEntry& h) { return h.name == QStringLiteral("Sunmeadow Clinic"); });
+            [](const HospitalEntry& h) { return h.name() == QStringLiteral("Sunmeadow Clinic"); });
         QVERIFY(target != hospitals.cend());
 
         view->ac1->setFocus();
@@ -191,7 +191,7 @@ private Q_SLOTS:
         hospitals.insert(2, twin);
         publishInRange(hospitals);
         MapView* view = showMap();
-        view->ac1->setText(twin.name);
+        view->ac1->setText(twin.name());
         tapSearch(view);
         QTRY_VERIFY(
             near(view->mymap->center(), hospitals.at(1).latitude, hospitals.at(1).longitude));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         MapView* view = showMap();
         const QList<HospitalEntry> hospitals = storedHospitals();
         publishInRange(hospitals);
-        view->ac1->setText(hospitals.at(3).name);
+        view->ac1->setText(hospitals.at(3).name());
         tapSearch(view);
         QTRY_VERIFY(
             near(view->mymap->center(), hospitals.at(3).latitude, hospitals.at(3).longitude));
@@ -269,7 +269,7 @@ private Q_SLOTS:
             QCOMPARE(item.count, 1);
             QVERIFY(item.marker >= 1);
             markers.insert(item.marker);
-            QVERIFY2(!item.label.isEmpty(), qPrintable(hospitals.at(item.marker - 1).name));
+            QVERIFY2(!item.label.isEmpty(), qPrintable(hospitals.at(item.marker - 1).name()));
             // Text is drawn in it.
             int dark = 0;
             const QRect box = item.label.toRect().intersected(picture.rect());
@@ -325,7 +325,7 @@ private Q_SLOTS:
         for (int row = 0; row < 3; ++row)
             listed.append(list->model()->index(row, 0).data().toString());
         QCOMPARE(listed,
-            (QStringList {hospitals.at(1).name, hospitals.at(2).name, hospitals.at(3).name}));
+            (QStringList {hospitals.at(1).name(), hospitals.at(2).name(), hospitals.at(3).name()}));
         // The name lists of the name box stay as they were.
         QCOMPARE(ListView::arrcoll->stringList(), ListView::names);
         const QModelIndex third = list->model()->index(2, 0);

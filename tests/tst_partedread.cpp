@@ -109,8 +109,8 @@ bool inUtf8Order(const QList<HospitalEntry>& entries)
 {
     QList<QByteArray> names;
     for (const HospitalEntry& entry : entries) {
-        if (entry.address != QStringLiteral("a blob name"))
-            names.append(entry.name.toUtf8());
+        if (entry.address() != QStringLiteral("a blob name"))
+            names.append(entry.name().toUtf8());
     }
     return std::is_sorted(names.cbegin(), names.cend());
 }
@@ -176,7 +176,7 @@ private Q_SLOTS:
                 expectedIds.append(entry.id);
             QCOMPARE(readIds, expectedIds);
             QCOMPARE(entries, expected);
-            QCOMPARE(entries.first().address, QStringLiteral("no name"));
+            QCOMPARE(entries.first().address(), QStringLiteral("no name"));
         }
     }
 

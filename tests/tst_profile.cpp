@@ -503,7 +503,7 @@ private Q_SLOTS:
         startListed();
         QCOMPARE(DistanceCalculator::disRadius, 10);
         QCOMPARE(ListView::listArray.size(), 1);
-        QCOMPARE(ListView::listArray.first().name, QStringLiteral("Lotus Grove Hospital"));
+        QCOMPARE(ListView::listArray.first().name(), QStringLiteral("Lotus Grove Hospital"));
     }
 
     void popUpTakesEveryTapWhileOpen()

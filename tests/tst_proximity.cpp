@@ -34,10 +34,10 @@ void verifyPublishedListsMatchInRange()
         const HospitalEntry& entry = ListView::listArray.at(i);
         QCOMPARE(ListView::lat_array.at(i), entry.latitude);
         QCOMPARE(ListView::long_array.at(i), entry.longitude);
-        QCOMPARE(ListView::names.at(i), entry.name);
+        QCOMPARE(ListView::names.at(i), entry.name());
         QCOMPARE(ListView::strIds.at(i), entry.id);
-        QCOMPARE(ListView::arrcollTemp.at(i), entry.name);
-        QCOMPARE(ListView::storeNames->stringList().at(i), entry.name);
+        QCOMPARE(ListView::arrcollTemp.at(i), entry.name());
+        QCOMPARE(ListView::storeNames->stringList().at(i), entry.name());
     }
 }
 } // namespace
@@ -186,7 +186,7 @@ private Q_SLOTS:
         startNow(view);
         HospitalEntry east;
         east.id = 99;
-        east.name = QStringLiteral("Equator East");
+        east.setName(QStringLiteral("Equator East"));
         east.latitude = 0;
         east.longitude = 1;
         view.array = {east};

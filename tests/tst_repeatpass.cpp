@@ -37,7 +37,7 @@ struct Published
             expected.inRange.append(entry);
             expected.latitudes.append(entry.latitude);
             expected.longitudes.append(entry.longitude);
-            expected.names.append(entry.name);
+            expected.names.append(entry.name());
             expected.ids.append(entry.id);
         }
         expected.temp = expected.mapNames = expected.searchNames = expected.names;
@@ -70,7 +70,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("inRange");
         QTest::newRow("nothing changed") << Change([](ListView&) {}) << 5;
         QTest::newRow("an entry renamed in place")
-            << Change([](ListView& view) { view.array[2].name = QStringLiteral("Renamed"); }) << 5;
+            << Change([](ListView& view) { view.array[2].setName(QStringLiteral("Renamed")); })
+            << 5;
         QTest::newRow("a hospital moved out of range")
             << Change([](ListView& view) { view.array[0].latitude = 51.5; }) << 4;
         QTest::newRow("the directory read again")
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QTest::newRow("the in-range list replaced")
             << Change([](ListView&) { ListView::listArray = {}; }) << 5;
         QTest::newRow("an entry of the in-range list changed") << Change([](ListView&) {
-            ListView::listArray[1].address = QStringLiteral("Elsewhere");
+            ListView::listArray[1].setAddress(QStringLiteral("Elsewhere"));
         }) << 5;
         QTest::newRow("a reader emptied the position lists") << Change([](ListView&) {
             ListView::lat_array.clear();

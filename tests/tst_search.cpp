@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(listTab()->length(), 3);
         View* detail = listTab()->activeView();
         QCOMPARE(detail->title(), QStringLiteral("Hospital Info"));
-        QCOMPARE(detail->data().value<HospitalEntry>().name, results.at(1));
+        QCOMPARE(detail->data().value<HospitalEntry>().name(), results.at(1));
         QVERIFY(!ListItem::detailNavImg);
 
         QTest::mouseClick(shell->backButton, Qt::LeftButton);
@@ -239,7 +239,7 @@ private:
         QStringList names;
         for (const HospitalEntry& entry :
             DataBase().selectTable(QStringLiteral("SELECT * from storeList ORDER BY name")))
-            names.append(entry.name);
+            names.append(entry.name());
         return names;
     }
 

@@ -114,7 +114,7 @@ private Q_SLOTS:
         QCOMPARE(view.list->count(), int(inRange.size()));
         const auto* first = qobject_cast<ListItem*>(view.list->rowWidgetAt(0));
         QVERIFY(first);
-        QCOMPARE(first->storeName->text(), inRange.first().name);
+        QCOMPARE(first->storeName->text(), inRange.first().name());
         QCOMPARE(openAlertMessage(view), QString());
     }
 

@@ -15,7 +15,7 @@ const QString allById = QStringLiteral("SELECT * from storeList ORDER BY id");
 HospitalEntry entry(qint64 id)
 {
     const QString flags[] = {QStringLiteral("yes"), QStringLiteral("no!"), QStringLiteral("")};
-    return HospitalEntry {
+    return HospitalEntry({
         .id = id,
         .name = QStringLiteral("Ωmega Clinic %1").arg(id),
         .address = id % 3 == 0 ? QString() : QStringLiteral("%1 Temple Street").arg(id % 7),
@@ -32,14 +32,14 @@ HospitalEntry entry(qint64 id)
         .dept = QStringLiteral("Type=Cardiology|Neurology|Orthopaedics|Paediatrics&Doctor=Dr. A. "
                                "Rao|Dr. M. Iyer|Dr. S. Menon")
             + (id % 2 ? QStringLiteral("") : QStringLiteral("|Dr. K. Dsouza")),
-    };
+    });
 }
 
 // What the database hands back for text stored from a null text.
 HospitalEntry stored(HospitalEntry entry)
 {
-    if (entry.address.isNull())
-        entry.address = QStringLiteral("");
+    if (entry.address().isNull())
+        entry.setAddress(QStringLiteral(""));
     return entry;
 }
 
@@ -97,7 +97,7 @@ void TestStoragePaths::bulkInsertReadsBackExactly()
                        "WHERE id = 151"));
     QCOMPARE(raw,
         (QList<QVariantList> {
-            {expected.at(151).name, expected.at(151).pharmacy, expected.at(151).dept}}));
+            {expected.at(151).name(), expected.at(151).pharmacy, expected.at(151).dept()}}));
 }
 
 void TestStoragePaths::departmentTextsReadBackWhetherTheyRepeatOrNot_data()
@@ -120,7 +120,7 @@ void TestStoragePaths::departmentTextsReadBackWhetherTheyRepeatOrNot()
         db.firstRunSetUp();
         for (qint64 id = 0; id < rows; ++id) {
             HospitalEntry hospital = entry(id);
-            hospital.dept = dept(id);
+            hospital.setDept(dept(id));
             db.insertTable(1, hospital);
         }
         db.finishFirstRun();
@@ -131,7 +131,7 @@ void TestStoragePaths::departmentTextsReadBackWhetherTheyRepeatOrNot()
     const QList<HospitalEntry> read = db.selectTable(allById);
     QCOMPARE(read.size(), rows);
     for (const HospitalEntry& hospital : read)
-        QCOMPARE(hospital.dept, dept(hospital.id));
+        QCOMPARE(hospital.dept(), dept(hospital.id));
 }
 
 void TestStoragePaths::searchReadsTheSameEntries()
@@ -147,7 +147,7 @@ void TestStoragePaths::searchReadsTheSameEntries()
     QList<HospitalEntry> expected;
     for (const HospitalEntry& one :
         db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"))) {
-        if (one.name.contains(QStringLiteral("Clinic 1")))
+        if (one.name().contains(QStringLiteral("Clinic 1")))
             expected.append(one);
     }
     QCOMPARE(*found, expected);

@@ -230,7 +230,7 @@ void DataBase::insertTable(int kind, const HospitalEntry& hospital)
 void DataBase::insertTable(int kind, const StoreClass& hospital)
 {
     insertTable(kind,
-        HospitalEntry {
+        HospitalEntry({
             .id = hospital.getHosId(),
             .name = hospital.getHosName(),
             .address = hospital.getHosAddr(),
@@ -245,7 +245,7 @@ void DataBase::insertTable(int kind, const StoreClass& hospital)
             .opt = flagText(hospital.getHosOpthr()),
             .rating = hospital.getHosRating(),
             .dept = hospital.getHosDept(),
-        });
+        }));
 }
 
 void DataBase::insertProfileTable(const QString& key, const QString& value)

@@ -194,19 +194,19 @@ void SqliteStatement::bindEntry(const HospitalEntry& entry)
             bind(at, entry.id);
             break;
         case Field::name:
-            bind(at, entry.name);
+            bind(at, entry.name());
             break;
         case Field::address:
-            bind(at, entry.address);
+            bind(at, entry.address());
             break;
         case Field::website:
-            bind(at, entry.website);
+            bind(at, entry.website());
             break;
         case Field::phone:
             bind(at, entry.phone);
             break;
         case Field::imgUrl:
-            bind(at, entry.imgUrl);
+            bind(at, entry.imgUrl());
             break;
         case Field::latitude:
             bind(at, entry.latitude);
@@ -230,7 +230,7 @@ void SqliteStatement::bindEntry(const HospitalEntry& entry)
             bind(at, entry.rating);
             break;
         case Field::dept:
-            bind(at, entry.dept);
+            bind(at, entry.dept());
             break;
         }
     }
@@ -344,19 +344,19 @@ void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, Text
                 entry.id = sqlite3_column_int64(statement, column);
                 break;
             case Field::name:
-                entry.name = text(column, Field::name);
+                entry.setName(text(column, Field::name));
                 break;
             case Field::address:
-                entry.address = text(column, Field::address);
+                entry.setAddress(text(column, Field::address));
                 break;
             case Field::website:
-                entry.website = text(column, Field::website);
+                entry.setWebsite(text(column, Field::website));
                 break;
             case Field::phone:
                 entry.phone = sqlite3_column_int64(statement, column);
                 break;
             case Field::imgUrl:
-                entry.imgUrl = text(column, Field::imgUrl);
+                entry.setImgUrl(text(column, Field::imgUrl));
                 break;
             case Field::latitude:
                 entry.latitude = sqlite3_column_double(statement, column);
@@ -380,7 +380,7 @@ void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, Text
                 entry.rating = sqlite3_column_int64(statement, column);
                 break;
             case Field::dept:
-                entry.dept = text(column, Field::dept);
+                entry.setDept(text(column, Field::dept));
                 break;
             }
         }

@@ -312,13 +312,13 @@ bool DetailView::stillFavourite(qint64 id)
 
 void DetailView::showHospital(const HospitalEntry& hospital)
 {
-    const QPixmap pixmap = PictureCache::picture(QStringLiteral(":/") + hospital.imgUrl);
+    const QPixmap pixmap = PictureCache::picture(QStringLiteral(":/") + hospital.imgUrl());
     // A missing picture shows a neutral hospital, not a blank square.
     picture->setPixmap(
         pixmap.isNull() ? PictureCache::picture(QStringLiteral(":/Assets/hosp_none.png")) : pixmap);
     // A text that is no host name could open nothing: it is not offered at all.
-    websiteLink = Links::website(hospital.website);
-    website->setText(hospital.website);
+    websiteLink = Links::website(hospital.website());
+    website->setText(hospital.website());
     website->setVisible(!websiteLink.isEmpty());
     websiteTitle->setVisible(!websiteLink.isEmpty());
 }

@@ -317,9 +317,9 @@ int ListItem::heightForWidth(int width) const
 void ListItem::showHospital()
 {
     showPictures();
-    storeName->setText(storeObj->name);
-    storeAddress->setText(storeObj->address);
-    setAccessibleName(storeObj->name);
+    storeName->setText(storeObj->name());
+    storeAddress->setText(storeObj->address());
+    setAccessibleName(storeObj->name());
     if (favouriteImg) {
         bool favourite = false;
         try {
@@ -335,12 +335,12 @@ void ListItem::showPictures()
 {
     const qreal ratio = devicePixelRatioF();
     QPixmap pixmap = PictureCache::scaled(
-        QStringLiteral(":/") + storeObj->imgUrl, picture->size(), ratio, Qt::IgnoreAspectRatio);
+        QStringLiteral(":/") + storeObj->imgUrl(), picture->size(), ratio, Qt::IgnoreAspectRatio);
     // A missing picture shows a neutral hospital, not a blank square.
     if (pixmap.isNull())
         pixmap
             = PictureCache::scaled(noPictureImage, picture->size(), ratio, Qt::IgnoreAspectRatio);
-    picture->setPicture(storeObj->imgUrl, pixmap);
+    picture->setPicture(storeObj->imgUrl(), pixmap);
 
     const QString ratingPath = ratingImage(storeObj->rating);
     rating->setPicture(ratingPath,
@@ -441,7 +441,8 @@ void ListItem::calender_click()
     }
     nameStatus = named;
     if (named)
-        LinkOpener::open(Links::booking(storeObj->dept, storeObj->name, DataBase::name.value()));
+        LinkOpener::open(
+            Links::booking(storeObj->dept(), storeObj->name(), DataBase::name.value()));
 }
 
 void ListItem::arrowClick()

@@ -241,7 +241,7 @@ void ListView::mapData()
     for (const HospitalEntry& entry : std::as_const(listArray)) {
         lat_array.append(entry.latitude);
         long_array.append(entry.longitude);
-        names.append(entry.name);
+        names.append(entry.name());
         strIds.append(entry.id);
     }
     arrcollTemp = names;

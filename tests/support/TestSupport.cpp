@@ -164,7 +164,7 @@ void publishInRange(const QList<HospitalEntry>& inRange)
     for (const HospitalEntry& entry : inRange) {
         ListView::lat_array.append(entry.latitude);
         ListView::long_array.append(entry.longitude);
-        ListView::names.append(entry.name);
+        ListView::names.append(entry.name());
         ListView::strIds.append(entry.id);
     }
     ListView::arrcollTemp = ListView::names;

@@ -9,7 +9,7 @@
 #include <QVariantList>
 
 class DetailView;
-struct HospitalEntry;
+class HospitalEntry;
 class QWidget;
 class RowWidget;
 class Vantel;
