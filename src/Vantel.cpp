@@ -33,10 +33,10 @@ struct TabLook
 };
 // Index 0 and 2 are fixed: other screens select them by index.
 constexpr std::array<TabLook, 4> tabLooks {{
-    {"Hospitals", ":/Assets/listfinal.png"},
-    {"Map", ":/Assets/mapsnew.png"},
-    {"Favourites", ":/Assets/favfinal.png"},
-    {"Settings", ":/Assets/Settingfinal.png"},
+    {QT_TRANSLATE_NOOP("Vantel", "Hospitals"), ":/Assets/listfinal.png"},
+    {QT_TRANSLATE_NOOP("Vantel", "Map"), ":/Assets/mapsnew.png"},
+    {QT_TRANSLATE_NOOP("Vantel", "Favourites"), ":/Assets/favfinal.png"},
+    {QT_TRANSLATE_NOOP("Vantel", "Settings"), ":/Assets/Settingfinal.png"},
 }};
 
 View* viewHolding(QWidget* control)
@@ -53,7 +53,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("vantel"));
-    setWindowTitle(QStringLiteral("Vantel"));
+    setWindowTitle(tr("Vantel"));
     // Every server the app asks, the feed's and the tiles', learns who asks.
     NetworkAccess::setUserAgent(AppIdentity::userAgent());
     // The lists the screens share, made before any screen binds to them.
@@ -85,8 +85,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
         navigators[i] = new ViewNavigator(pages);
         navigators[i]->setObjectName(QStringLiteral("navigator%1").arg(i));
         pages->addWidget(navigators[i]);
-        tabs->addTab(
-            QIcon(QString::fromLatin1(tabLooks[i].icon)), QString::fromLatin1(tabLooks[i].label));
+        tabs->addTab(QIcon(QString::fromLatin1(tabLooks[i].icon)), tr(tabLooks[i].label));
         navigators[i]->setFirstView(firstScreens[i]);
     }
     current = listTab;
@@ -99,7 +98,7 @@ Vantel::Vantel(LocationSensor* sensor, QString directoryFile, QWidget* parent)
     });
     tabs->setLocked(!sts);
 
-    backButton = new QPushButton(QStringLiteral("Back"), this);
+    backButton = new QPushButton(tr("Back"), this);
     backButton->setObjectName(QStringLiteral("backButton"));
     backButton->hide();
     connect(backButton, &QPushButton::clicked, this, &Vantel::backButton_clickHandler);

@@ -8,12 +8,14 @@
 #include "Platform/System/DesktopIdentity.h"
 #include "Platform/System/QuitOnSignal.h"
 #include "Platform/System/RuntimeDirectory.h"
+#include "Platform/System/Translations.h"
 #include "Services/DataBase.h"
 #include "Services/Settings.h"
 #include "Tour.h"
 #include "Vantel.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QStandardPaths>
 #include <cstdio>
 #include <stdexcept>
@@ -73,6 +75,9 @@ int main(int argc, char** argv)
     }
     if (settings.dataDir.isEmpty())
         settings.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    Translations::install(settings.language.isEmpty()
+            ? Translations::choose(QLocale::system().uiLanguages())
+            : settings.language);
     DataBase::setStorageDirectory(settings.dataDir);
     Density::setOverride(settings.density);
     Theme::apply(app);

@@ -460,7 +460,7 @@ void TestDataSafety::damagedFileIsKeptBesideAFreshOne()
     QCOMPARE(kept.size(), 1);
     QVERIFY2(damagedName.match(kept.first()).hasMatch(), qPrintable(kept.first()));
     QCOMPARE(readBytes(QDir(data->path()).filePath(kept.first())), damaged);
-    QCOMPARE(openAlertMessage(view), StartUp::dataBaseSetAsideMessage.arg(kept.first()));
+    QCOMPARE(openAlertMessage(view), StartUp::dataBaseSetAsideMessage().arg(kept.first()));
     QVERIFY(openAlertMessage(view).contains(QStringLiteral("favourites and profile")));
 
     // The list runs on a fresh database.
@@ -506,33 +506,33 @@ void TestDataSafety::startUpMessages_data()
 
     const StartUpCase fresh = [](const FreshDataDir&) { return nothingToKeep(); };
     QTest::newRow("directory file cannot be read")
-        << fresh << QStringLiteral("/nonexistent/data.xml") << StartUp::directoryUnreadableMessage
+        << fresh << QStringLiteral("/nonexistent/data.xml") << StartUp::directoryUnreadableMessage()
         << QStringLiteral("directory file") << QStringLiteral("Cannot open /nonexistent/data.xml");
     QTest::newRow("directory file is not a directory")
-        << fresh << fixture(QStringLiteral("list_broken.xml")) << StartUp::directoryInvalidMessage
+        << fresh << fixture(QStringLiteral("list_broken.xml")) << StartUp::directoryInvalidMessage()
         << QStringLiteral("directory file") << QStringLiteral("not valid XML");
     QTest::newRow("directory file repeats an id")
         << fresh << fixture(QStringLiteral("list_repeated_id.xml"))
-        << StartUp::directoryRepeatedIdMessage << QStringLiteral("directory file")
+        << StartUp::directoryRepeatedIdMessage() << QStringLiteral("directory file")
         << QStringLiteral("repeats an id");
     QTest::newRow("directory file is a character device that never ends")
-        << fresh << QStringLiteral("/dev/zero") << StartUp::directoryNotAFileMessage
+        << fresh << QStringLiteral("/dev/zero") << StartUp::directoryNotAFileMessage()
         << QStringLiteral("directory file") << QStringLiteral("it is a character device");
     const QString fifo = scratch.filePath(QStringLiteral("directory.fifo"));
     QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     QTest::newRow("directory file is a FIFO that nothing writes")
-        << fresh << fifo << StartUp::directoryNotAFileMessage << QStringLiteral("directory file")
+        << fresh << fifo << StartUp::directoryNotAFileMessage() << QStringLiteral("directory file")
         << QStringLiteral("it is a FIFO");
     QTest::newRow("directory file is a folder")
-        << fresh << scratch.path() << StartUp::directoryNotAFileMessage
+        << fresh << scratch.path() << StartUp::directoryNotAFileMessage()
         << QStringLiteral("directory file") << QStringLiteral("it is a directory");
     QTest::newRow("directory file holds a NUL byte between entries")
         << fresh << fixture(QStringLiteral("nul_between_entries.xml"))
-        << StartUp::directoryInvalidMessage << QStringLiteral("directory file")
+        << StartUp::directoryInvalidMessage() << QStringLiteral("directory file")
         << QStringLiteral("not valid XML");
     QTest::newRow("directory file holds an instruction without a target")
         << fresh << fixture(QStringLiteral("bad_instruction.xml"))
-        << StartUp::directoryInvalidMessage << QStringLiteral("directory file")
+        << StartUp::directoryInvalidMessage() << QStringLiteral("directory file")
         << QStringLiteral("not valid XML: Error parsing document declaration/processing "
                           "instruction");
     QTest::newRow("broken directory file over a partial file holding a favourite")
@@ -542,14 +542,14 @@ void TestDataSafety::startUpMessages_data()
                    QStringLiteral("INSERT INTO favList(id,name) VALUES(2,'Kept Favourite')"));
                return nothingToKeep();
            })
-        << fixture(QStringLiteral("list_broken.xml")) << StartUp::directoryInvalidMessage
+        << fixture(QStringLiteral("list_broken.xml")) << StartUp::directoryInvalidMessage()
         << QStringLiteral("directory file") << QStringLiteral("not valid XML");
     QTest::newRow("storage folder is a plain file") << StartUpCase([](const FreshDataDir& dir) {
         const QString file = QDir(dir.path()).filePath(QStringLiteral("a-file"));
         writeBytes(file, "not a directory");
         DataBase::setStorageDirectory(file);
         return nothingToKeep();
-    }) << shippedDirectory << StartUp::storageIsAFileMessage
+    }) << shippedDirectory << StartUp::storageIsAFileMessage()
                                                     << QStringLiteral("storage")
                                                     << QStringLiteral("a-file is not a directory");
     QTest::newRow("storage directory cannot be created")
@@ -559,18 +559,18 @@ void TestDataSafety::startUpMessages_data()
                DataBase::setStorageDirectory(file + QStringLiteral("/Vantel"));
                return nothingToKeep();
            })
-        << shippedDirectory << StartUp::storageCreateMessage << QStringLiteral("storage")
+        << shippedDirectory << StartUp::storageCreateMessage() << QStringLiteral("storage")
         << QStringLiteral("a-file is not a directory");
     QTest::newRow("storage directory cannot be written")
         << StartUpCase([](const FreshDataDir& dir) -> Guard { return writeProtected(dir.path()); })
-        << shippedDirectory << StartUp::storageWriteMessage << QStringLiteral("storage")
+        << shippedDirectory << StartUp::storageWriteMessage() << QStringLiteral("storage")
         << QStringLiteral("cannot be written");
     QTest::newRow("storage directory with a finished file cannot be written")
         << StartUpCase([](const FreshDataDir& dir) -> Guard {
                setUpUsedDatabase();
                return writeProtected(dir.path());
            })
-        << shippedDirectory << StartUp::storageWriteMessage << QStringLiteral("storage")
+        << shippedDirectory << StartUp::storageWriteMessage() << QStringLiteral("storage")
         << QStringLiteral("cannot be written");
     QTest::newRow("database busy in another program")
         << StartUpCase([](const FreshDataDir& dir) -> Guard {
@@ -578,19 +578,19 @@ void TestDataSafety::startUpMessages_data()
                auto holder = std::make_shared<OtherHolder>(dir.dbPath());
                return holder->holding ? holder : nullptr;
            })
-        << shippedDirectory << StartUp::dataBaseBusyMessage << QStringLiteral("database")
+        << shippedDirectory << StartUp::dataBaseBusyMessage() << QStringLiteral("database")
         << QStringLiteral("database is locked");
     QTest::newRow("database damaged and cannot be moved aside")
         << StartUpCase([](const FreshDataDir& dir) -> Guard {
                writeBytes(dir.dbPath(), QByteArray(4096, 'x'));
                return writeProtected(dir.path());
            })
-        << shippedDirectory << StartUp::dataBaseDamagedMessage << QStringLiteral("database")
+        << shippedDirectory << StartUp::dataBaseDamagedMessage() << QStringLiteral("database")
         << QStringLiteral("file is not a database");
     QTest::newRow("database cannot be opened") << StartUpCase([](const FreshDataDir& dir) {
         QDir().mkpath(dir.dbPath());
         return nothingToKeep();
-    }) << shippedDirectory << StartUp::dataBaseUnreadableMessage
+    }) << shippedDirectory << StartUp::dataBaseUnreadableMessage()
                                                << QStringLiteral("database")
                                                << QStringLiteral("unable to open database file");
 }
@@ -816,7 +816,7 @@ void TestDataSafety::signalEndsTheAppDuringItsStart_data()
     QTest::addColumn<QByteArray>("awaited");
     const QString fifo = scratch.filePath(QStringLiteral("signal.fifo"));
     QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
-    const QByteArray notAFile = StartUp::directoryNotAFileMessage.toUtf8();
+    const QByteArray notAFile = StartUp::directoryNotAFileMessage().toUtf8();
     QTest::newRow("SIGTERM with a FIFO that nothing writes") << fifo << SIGTERM << notAFile;
     QTest::newRow("SIGINT with a FIFO that nothing writes") << fifo << SIGINT << notAFile;
     QTest::newRow("SIGTERM with /dev/zero") << QStringLiteral("/dev/zero") << SIGTERM << notAFile;
@@ -1019,14 +1019,14 @@ void TestDataSafety::fullDiskAtTheFirstStartLeavesTheDirectoryAsItWas()
     const QStringList before = listing(dir);
     QTest::ignoreMessage(QtWarningMsg,
         QRegularExpression(QStringLiteral("^%1").arg(QRegularExpression::escape(
-            QStringLiteral("vantel: %1 (%2: ").arg(StartUp::storageWriteMessage, dir)))));
+            QStringLiteral("vantel: %1 (%2: ").arg(StartUp::storageWriteMessage(), dir)))));
     {
         std::unique_ptr<FileSizeLimit> limit;
         if (!tmpfs)
             limit = std::make_unique<FileSizeLimit>();
         ListView view(nullptr, shippedDirectory);
         QTRY_VERIFY_WITH_TIMEOUT(!openAlertMessage(view).isEmpty(), waitTimeoutMs);
-        QCOMPARE(openAlertMessage(view), StartUp::storageWriteMessage);
+        QCOMPARE(openAlertMessage(view), StartUp::storageWriteMessage());
         QVERIFY(!Vantel::sts);
         QCOMPARE(listing(dir), before);
     }

@@ -157,7 +157,7 @@ private Q_SLOTS:
             const auto* empty
                 = detail->offersList->findChild<QLabel*>(QStringLiteral("offersEmpty"));
             QVERIFY(empty->isVisible());
-            QCOMPARE(empty->text(), OffersPane::emptyText);
+            QCOMPARE(empty->text(), OffersPane::emptyText());
             QVERIFY(!DetailView::temp->isPresent());
             if (row == 2) {
                 ListItem* detailRow = nullptr;
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^vantel: ")));
         startShell({.listed = false});
         QTRY_COMPARE_WITH_TIMEOUT(
-            openAlertMessage(*shell), StartUp::storageWriteMessage, waitTimeoutMs);
+            openAlertMessage(*shell), StartUp::storageWriteMessage(), waitTimeoutMs);
         AlertPopup* alert = AlertPopup::openOver(shell.get());
         const auto* message = alert->findChild<QLabel*>(QStringLiteral("alertMessage"));
         QTRY_VERIFY(message->height() >= message->heightForWidth(message->width()));
@@ -256,7 +256,7 @@ private Q_SLOTS:
         QTest::mouseClick(detailRow->favouriteImg, Qt::LeftButton);
         QCOMPARE(detailRow->favouriteImg->image(),
             favourite ? ListItem::favOnImage : ListItem::favOffImage);
-        QCOMPARE(openAlertMessage(*shell), DetailView::favouriteNotKeptMessage);
+        QCOMPARE(openAlertMessage(*shell), DetailView::favouriteNotKeptMessage());
         QCOMPARE(rawRows(data->dbPath(), QStringLiteral("SELECT id, name FROM favList")), kept);
     }
 

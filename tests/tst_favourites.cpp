@@ -76,7 +76,7 @@ private Q_SLOTS:
             rawRows(data->dbPath(), QString::fromLatin1(statement));
         startShell();
         FavView* view = openFavourites();
-        QCOMPARE(openAlertMessage(*view), FavView::readErrorMessage);
+        QCOMPARE(openAlertMessage(*view), FavView::readErrorMessage());
         QVERIFY(!view->list->isVisible());
         QVERIFY(!view->textArea->isVisible());
     }

@@ -120,7 +120,7 @@ private Q_SLOTS:
         QTest::mouseClick(row->findChild<TapIcon*>(QStringLiteral("arrowIcon")), Qt::LeftButton);
         auto* detail = qobject_cast<DetailView*>(shell->navigator(Vantel::listTab)->activeView());
         QVERIFY(detail);
-        QCOMPARE(detail->title(), DetailView::titleText);
+        QCOMPARE(detail->title(), DetailView::titleText());
         QVERIFY(!ListItem::detailNavImg);
         QVERIFY(shell->backButton->isVisible());
 

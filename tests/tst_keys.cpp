@@ -316,7 +316,7 @@ private:
             return anAlert;
         }
         if (popUp == QLatin1String("map alert")) {
-            openMap()->alertView(MapView::readFailedMessage);
+            openMap()->alertView(MapView::readFailedMessage());
             return anAlert;
         }
         if (popUp == QLatin1String("search alert")) {

@@ -379,7 +379,7 @@ private:
 
         // An alert over the screen with a long message.
         if (index == 0) {
-            detail->alertView(DetailView::favouriteNotKeptMessage);
+            detail->alertView(DetailView::favouriteNotKeptMessage());
             verifyScreen(screen + QStringLiteral(", with an alert"));
             if (QTest::currentTestFailed())
                 return;
@@ -438,7 +438,7 @@ private:
 
         form->textInputs.at(2)->setText(QStringLiteral("joe.smith@example.com"));
         form->SAVE_clickHandler();
-        QCOMPARE(form->alertlabel->text(), UserProfileView::savedMessage);
+        QCOMPARE(form->alertlabel->text(), UserProfileView::savedMessage());
         verifyScreen(QStringLiteral("the form's saved alert"));
         form->closeAlertWindow();
     }

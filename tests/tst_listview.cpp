@@ -74,11 +74,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file")
-            << QStringLiteral("/nonexistent/data.xml") << StartUp::directoryUnreadableMessage;
+            << QStringLiteral("/nonexistent/data.xml") << StartUp::directoryUnreadableMessage();
         QTest::newRow("broken XML")
-            << fixture(QStringLiteral("list_broken.xml")) << StartUp::directoryInvalidMessage;
+            << fixture(QStringLiteral("list_broken.xml")) << StartUp::directoryInvalidMessage();
         QTest::newRow("repeated id") << fixture(QStringLiteral("list_repeated_id.xml"))
-                                     << StartUp::directoryRepeatedIdMessage;
+                                     << StartUp::directoryRepeatedIdMessage();
     }
     void unreadableDirectoryIsReportedAndLeavesNothing()
     {

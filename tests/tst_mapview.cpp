@@ -136,7 +136,7 @@ private Q_SLOTS:
         MapView* view = showMap();
         rawRows(data->dbPath(), QStringLiteral("DROP TABLE storeList"));
         view->markclick(QString::number(ListView::strIds.first()));
-        QCOMPARE(openAlertMessage(*view), MapView::readFailedMessage);
+        QCOMPARE(openAlertMessage(*view), MapView::readFailedMessage());
         QCOMPARE(nav->length(), 1);
     }
 

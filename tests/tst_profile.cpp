@@ -128,41 +128,41 @@ private Q_SLOTS:
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        const QString saved = UserProfileView::savedMessage;
+        const QString saved = UserProfileView::savedMessage();
 
-        QTest::newRow("first name of one letter") << 0 << "J" << ProfileChecker::firstNameLength;
+        QTest::newRow("first name of one letter") << 0 << "J" << ProfileChecker::firstNameLength();
         QTest::newRow("first name of 25 letters") << 0 << QString(25, u'a') << saved;
         QTest::newRow("first name of 26 letters")
-            << 0 << QString(26, u'a') << ProfileChecker::firstNameLength;
+            << 0 << QString(26, u'a') << ProfileChecker::firstNameLength();
         QTest::newRow("first name of three with a digit")
-            << 0 << "Jo3" << ProfileChecker::firstNameChars;
+            << 0 << "Jo3" << ProfileChecker::firstNameChars();
         QTest::newRow("first name with an accented letter")
-            << 0 << QStringLiteral("Jos\u00e9") << ProfileChecker::firstNameChars;
+            << 0 << QStringLiteral("Jos\u00e9") << ProfileChecker::firstNameChars();
         QTest::newRow("first name of only blanks") << 0 << "   " << saved;
         QTest::newRow("first name of two words") << 0 << "Mary Ann" << saved;
-        QTest::newRow("last name of one letter") << 1 << "S" << ProfileChecker::lastNameLength;
+        QTest::newRow("last name of one letter") << 1 << "S" << ProfileChecker::lastNameLength();
         QTest::newRow("last name of 25 letters") << 1 << QString(25, u'Z') << saved;
         QTest::newRow("last name of 26 letters")
-            << 1 << QString(26, u'b') << ProfileChecker::lastNameLength;
-        QTest::newRow("last name with a digit") << 1 << "Sm1th" << ProfileChecker::lastNameChars;
+            << 1 << QString(26, u'b') << ProfileChecker::lastNameLength();
+        QTest::newRow("last name with a digit") << 1 << "Sm1th" << ProfileChecker::lastNameChars();
         QTest::newRow("last name of only blanks") << 1 << "  " << saved;
 
-        const QString email = ProfileChecker::emailPrefix;
+        const QString email = ProfileChecker::emailPrefix();
         QTest::newRow("valid e-mail") << 2 << "meera@clinic.example" << saved;
         QTest::newRow("e-mail without an at sign")
-            << 2 << "meera.clinic.example" << email + EmailValidator::missingAtMessage;
+            << 2 << "meera.clinic.example" << email + EmailValidator::missingAtMessage();
         QTest::newRow("e-mail with two at signs")
-            << 2 << "meera@home@clinic.example" << email + EmailValidator::manyAtMessage;
+            << 2 << "meera@home@clinic.example" << email + EmailValidator::manyAtMessage();
         QTest::newRow("e-mail with a blank")
-            << 2 << "meera iyer@clinic.example" << email + EmailValidator::invalidCharsMessage;
+            << 2 << "meera iyer@clinic.example" << email + EmailValidator::invalidCharsMessage();
         QTest::newRow("e-mail with a dotless domain")
-            << 2 << "meera@clinic" << email + EmailValidator::dotlessDomainMessage;
+            << 2 << "meera@clinic" << email + EmailValidator::dotlessDomainMessage();
         QTest::newRow("e-mail with a badly formed domain")
-            << 2 << "meera@clinic..example" << email + EmailValidator::badDomainMessage;
+            << 2 << "meera@clinic..example" << email + EmailValidator::badDomainMessage();
         QTest::newRow("e-mail without a name")
-            << 2 << "@clinic.example" << email + EmailValidator::missingNameMessage;
+            << 2 << "@clinic.example" << email + EmailValidator::missingNameMessage();
 
-        const QString mobile = ProfileChecker::mobileInvalid;
+        const QString mobile = ProfileChecker::mobileInvalid();
         QTest::newRow("ten digits") << 3 << "9876543210" << saved;
         QTest::newRow("91 and ten digits") << 3 << "919876543210" << saved;
         QTest::newRow("+91 and ten digits") << 3 << "+919876543210" << saved;
@@ -175,18 +175,18 @@ private Q_SLOTS:
         QTest::newRow("nine digits") << 3 << "987654321" << mobile;
 
         QTest::newRow("address of nine valid characters")
-            << 4 << "12 Lake R" << ProfileChecker::addressLength;
+            << 4 << "12 Lake R" << ProfileChecker::addressLength();
         QTest::newRow("address of ten characters") << 4 << "12 Lake Rd" << saved;
         QTest::newRow("address with a colon")
-            << 4 << "Flat 4: Rose Court" << ProfileChecker::addressChars;
+            << 4 << "Flat 4: Rose Court" << ProfileChecker::addressChars();
         QTest::newRow("address with a semicolon")
-            << 4 << "Flat 4; Rose Court" << ProfileChecker::addressChars;
+            << 4 << "Flat 4; Rose Court" << ProfileChecker::addressChars();
         QTest::newRow("address of 300 characters") << 4 << QString(300, u'x') << saved;
         for (const QChar mark : QStringLiteral("].#&',()[/-"))
             QTest::addRow("address with the mark %c", mark.toLatin1())
                 << 4 << QStringLiteral("12 Lake Road %1").arg(mark) << saved;
 
-        const QString radius = ProfileChecker::radiusInvalid;
+        const QString radius = ProfileChecker::radiusInvalid();
         QTest::newRow("radius 1") << 5 << "1" << saved;
         QTest::newRow("radius 999") << 5 << "999" << saved;
         QTest::newRow("radius 0") << 5 << "0" << radius;
@@ -208,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(alertText(), message);
 
         QStringList expected = storedValues;
-        if (message == UserProfileView::savedMessage)
+        if (message == UserProfileView::savedMessage())
             expected[field] = text;
         QCOMPARE(stored(), withValues(expected));
     }
@@ -220,19 +220,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::newRow("first name ending in a line break") << 0 << "Anna\n"
-                                                           << ProfileChecker::firstNameChars;
+                                                           << ProfileChecker::firstNameChars();
         QTest::newRow("mobile ending in a line break") << 3 << "9876543210\n"
-                                                       << ProfileChecker::mobileInvalid;
+                                                       << ProfileChecker::mobileInvalid();
         QTest::newRow("address ending in a line break") << 4 << "12 Lake Road, Jayanagar\n"
-                                                        << ProfileChecker::addressChars;
+                                                        << ProfileChecker::addressChars();
         QTest::newRow("search radius ending in a line break") << 5 << "150\n"
-                                                              << ProfileChecker::radiusInvalid;
+                                                              << ProfileChecker::radiusInvalid();
         QTest::newRow("last name ending in a carriage return")
-            << 1 << "Rao\r" << ProfileChecker::lastNameChars;
+            << 1 << "Rao\r" << ProfileChecker::lastNameChars();
         QTest::newRow("search radius with an Arabic-Indic digit")
-            << 5 << QStringLiteral("1\u0665") << ProfileChecker::radiusInvalid;
+            << 5 << QStringLiteral("1\u0665") << ProfileChecker::radiusInvalid();
         QTest::newRow("mobile with a full-width digit")
-            << 3 << QStringLiteral("987654321\uff10") << ProfileChecker::mobileInvalid;
+            << 3 << QStringLiteral("987654321\uff10") << ProfileChecker::mobileInvalid();
     }
     void finalLineBreakIsRefused()
     {
@@ -263,17 +263,17 @@ private Q_SLOTS:
         mailAndMobile[2] = QStringLiteral("anna.example.org");
         mailAndMobile[3] = QStringLiteral("12345");
         QTest::newRow("e-mail and mobile both wrong")
-            << mailAndMobile << ProfileChecker::emailPrefix + EmailValidator::missingAtMessage;
+            << mailAndMobile << ProfileChecker::emailPrefix() + EmailValidator::missingAtMessage();
         QStringList mobileAndRadius = storedValues;
         mobileAndRadius[3] = QStringLiteral("12345");
         mobileAndRadius[5] = QStringLiteral("0");
         QTest::newRow("mobile and radius both wrong")
-            << mobileAndRadius << ProfileChecker::mobileInvalid;
+            << mobileAndRadius << ProfileChecker::mobileInvalid();
         QStringList namesAndAddress = storedValues;
         namesAndAddress[1] = QStringLiteral("R4o");
         namesAndAddress[4] = QStringLiteral("Lake: Rd 12");
         QTest::newRow("last name and address both wrong")
-            << namesAndAddress << ProfileChecker::lastNameChars;
+            << namesAndAddress << ProfileChecker::lastNameChars();
     }
     void firstWrongFieldIsNamed()
     {
@@ -386,7 +386,7 @@ private Q_SLOTS:
         const QList<ProfileRow> both = {{"Allergy", "Pollen"}, {"Allergy", "Dust"}};
         QCOMPARE(stored().mid(6), both);
         tap(QStringLiteral("saveButton"));
-        QCOMPARE(alertText(), UserProfileView::savedMessage);
+        QCOMPARE(alertText(), UserProfileView::savedMessage());
         QCOMPARE(stored().size(), 8);
         QCOMPARE(stored().mid(6), both);
 
@@ -424,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(form()->labels.at(6)->textFormat(), Qt::PlainText);
 
         tap(QStringLiteral("saveButton"));
-        QCOMPARE(alertText(), UserProfileView::savedMessage);
+        QCOMPARE(alertText(), UserProfileView::savedMessage());
         QCOMPARE(stored(), withValues(storedValues) + one(markup, ""));
     }
 
@@ -443,7 +443,7 @@ private Q_SLOTS:
             form()->textInputs.at(6)->placeholderText(), QStringLiteral("Shouldn't be empty "));
 
         tap(QStringLiteral("saveButton"));
-        QCOMPARE(alertText(), UserProfileView::savedMessage);
+        QCOMPARE(alertText(), UserProfileView::savedMessage());
         QCOMPARE(stored(), rows);
     }
 
@@ -473,7 +473,7 @@ private Q_SLOTS:
         enter(form()->textInputs.at(0), QStringLiteral("Meera"));
         enter(form()->textInputs.at(4), QStringLiteral("7 Refused Street"));
         tap(QStringLiteral("saveButton"));
-        QCOMPARE(alertText(), UserProfileView::saveFailedMessage);
+        QCOMPARE(alertText(), UserProfileView::saveFailedMessage());
         QCOMPARE(stored(), before);
         QCOMPARE(inputTexts().first(), QStringLiteral("Meera"));
 
@@ -481,7 +481,7 @@ private Q_SLOTS:
         tapIn(form()->alertWindow, QStringLiteral("formAlertOk"));
         enter(form()->textInputs.at(4), QStringLiteral("8 Open Street"));
         tap(QStringLiteral("saveButton"));
-        QCOMPARE(alertText(), UserProfileView::savedMessage);
+        QCOMPARE(alertText(), UserProfileView::savedMessage());
         QCOMPARE(stored().at(0).value, QStringLiteral("Meera"));
         QCOMPARE(stored().at(4).value, QStringLiteral("8 Open Street"));
         QCOMPARE(stored().size(), 7);
@@ -492,7 +492,7 @@ private Q_SLOTS:
         openSettings();
         enter(form()->textInputs.at(5), QStringLiteral("10"));
         tap(QStringLiteral("saveButton"));
-        QCOMPARE(alertText(), UserProfileView::savedMessage);
+        QCOMPARE(alertText(), UserProfileView::savedMessage());
         tapIn(form()->alertWindow, QStringLiteral("formAlertOk"));
         tapTab(*shell, Vantel::listTab);
         QCOMPARE(ListView::listArray.size(), 5);
@@ -549,15 +549,15 @@ private Q_SLOTS:
         DataBase::resetForTests();
         startShell({.size = QSize(), .listed = false});
         shell->setSelectedIndex(Vantel::settingsTab);
-        QTRY_COMPARE(alertText(), UserProfileView::readFailedMessage);
+        QTRY_COMPARE(alertText(), UserProfileView::readFailedMessage());
         QVERIFY(form()->textInputs.isEmpty());
         tapIn(form()->alertWindow, QStringLiteral("formAlertOk"));
         tap(QStringLiteral("saveButton"));
-        QCOMPARE(alertText(), UserProfileView::readFailedMessage);
+        QCOMPARE(alertText(), UserProfileView::readFailedMessage());
         tapIn(form()->alertWindow, QStringLiteral("formAlertOk"));
         tap(QStringLiteral("moreButton"));
         QVERIFY(!form()->morePopup->isOpen());
-        QCOMPARE(alertText(), UserProfileView::readFailedMessage);
+        QCOMPARE(alertText(), UserProfileView::readFailedMessage());
     }
 
 private:

@@ -201,7 +201,7 @@ private Q_SLOTS:
         DataBase::resetForTests();
         DataBase::setStorageDirectory(QStringLiteral("/nonexistent/vantel"));
         tapSearch(search);
-        QCOMPARE(openAlertMessage(*search), SearchView::readFailedMessage);
+        QCOMPARE(openAlertMessage(*search), SearchView::readFailedMessage());
         QCOMPARE(search->list->count(), 0);
     }
 

@@ -59,29 +59,29 @@ bool isWellFormedDomain(QStringView domain)
 std::optional<QString> EmailValidator::problem(const QString& address)
 {
     if (address.isEmpty())
-        return requiredMessage;
+        return requiredMessage();
     const qsizetype ats = address.count(u'@');
     if (ats == 0)
-        return missingAtMessage;
+        return missingAtMessage();
     if (ats > 1)
-        return manyAtMessage;
+        return manyAtMessage();
 
     const qsizetype at = address.indexOf(u'@');
     const QStringView name = QStringView(address).left(at);
     const QStringView domain = QStringView(address).mid(at + 1);
     if (name.isEmpty())
-        return missingNameMessage;
+        return missingNameMessage();
     if (!allOf(name, isNameChar) || !allOf(domain, isDomainChar))
-        return invalidCharsMessage;
+        return invalidCharsMessage();
     if (!isWellFormedName(name))
-        return badNameMessage;
+        return badNameMessage();
     if (domain.isEmpty())
-        return missingDomainMessage;
+        return missingDomainMessage();
     if (!domain.contains(u'.'))
-        return dotlessDomainMessage;
+        return dotlessDomainMessage();
     if (!isWellFormedDomain(domain))
-        return badDomainMessage;
+        return badDomainMessage();
     if (name.size() > maxName || address.size() > maxAddress)
-        return tooLongMessage;
+        return tooLongMessage();
     return std::nullopt;
 }

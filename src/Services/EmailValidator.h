@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <optional>
 
@@ -7,25 +8,44 @@
 // Quoted names and bracketed IP domains are not accepted; the field counts as required.
 class EmailValidator
 {
+    Q_DECLARE_TR_FUNCTIONS(EmailValidator)
+
 public:
-    static inline const QString requiredMessage = QStringLiteral("This field is required.");
-    static inline const QString missingAtMessage
-        = QStringLiteral("An at sign (@) is missing in your e-mail address.");
-    static inline const QString manyAtMessage
-        = QStringLiteral("Your e-mail address has more than one at sign (@).");
-    static inline const QString missingNameMessage
-        = QStringLiteral("The name before the at sign (@) is missing.");
-    static inline const QString invalidCharsMessage
-        = QStringLiteral("Your e-mail address contains invalid characters.");
-    static inline const QString badNameMessage = QStringLiteral(
-        "The name before the at sign (@) cannot begin or end with a dot or hold two dots in a row.");
-    static inline const QString missingDomainMessage
-        = QStringLiteral("The domain after the at sign (@) is missing.");
-    static inline const QString dotlessDomainMessage
-        = QStringLiteral("The domain in your e-mail address is missing a dot (.).");
-    static inline const QString badDomainMessage
-        = QStringLiteral("The domain in your e-mail address is incorrectly formatted.");
-    static inline const QString tooLongMessage = QStringLiteral("Your e-mail address is too long.");
+    static QString requiredMessage() { return tr("This field is required."); }
+    static QString missingAtMessage()
+    {
+        return tr("An at sign (@) is missing in your e-mail address.");
+    }
+    static QString manyAtMessage()
+    {
+        return tr("Your e-mail address has more than one at sign (@).");
+    }
+    static QString missingNameMessage()
+    {
+        return tr("The name before the at sign (@) is missing.");
+    }
+    static QString invalidCharsMessage()
+    {
+        return tr("Your e-mail address contains invalid characters.");
+    }
+    static QString badNameMessage()
+    {
+        return tr(
+            "The name before the at sign (@) cannot begin or end with a dot or hold two dots in a row.");
+    }
+    static QString missingDomainMessage()
+    {
+        return tr("The domain after the at sign (@) is missing.");
+    }
+    static QString dotlessDomainMessage()
+    {
+        return tr("The domain in your e-mail address is missing a dot (.).");
+    }
+    static QString badDomainMessage()
+    {
+        return tr("The domain in your e-mail address is incorrectly formatted.");
+    }
+    static QString tooLongMessage() { return tr("Your e-mail address is too long."); }
 
     // The reason the address is not accepted, or nothing when it is.
     static std::optional<QString> problem(const QString& address);

@@ -42,9 +42,9 @@ std::optional<QString> checkAddress(const QString& text)
 {
     static const QRegularExpression allowed = whole(QStringLiteral("[A-Za-z0-9 \\].#&',()\\[/-]*"));
     if (text.size() < minAddress)
-        return ProfileChecker::addressLength;
+        return ProfileChecker::addressLength();
     if (!matches(allowed, text))
-        return ProfileChecker::addressChars;
+        return ProfileChecker::addressChars();
     return std::nullopt;
 }
 
@@ -58,17 +58,17 @@ bool isRadius(const QString& text)
 std::optional<QString> ProfileChecker::firstFailure(const QStringList& values)
 {
     Q_ASSERT(values.size() == 6);
-    if (auto failed = checkName(values.at(0), firstNameLength, firstNameChars))
+    if (auto failed = checkName(values.at(0), firstNameLength(), firstNameChars()))
         return failed;
-    if (auto failed = checkName(values.at(1), lastNameLength, lastNameChars))
+    if (auto failed = checkName(values.at(1), lastNameLength(), lastNameChars()))
         return failed;
     if (auto failed = EmailValidator::problem(values.at(2)))
-        return emailPrefix + *failed;
+        return emailPrefix() + *failed;
     if (!isMobile(values.at(3)))
-        return mobileInvalid;
+        return mobileInvalid();
     if (auto failed = checkAddress(values.at(4)))
         return failed;
     if (!isRadius(values.at(5)))
-        return radiusInvalid;
+        return radiusInvalid();
     return std::nullopt;
 }

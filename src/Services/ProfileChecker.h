@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -7,22 +8,21 @@
 // The checks Save runs on the six fixed fields, in their order.
 class ProfileChecker
 {
+    Q_DECLARE_TR_FUNCTIONS(ProfileChecker)
+
 public:
-    static inline const QString firstNameLength
-        = QStringLiteral("First Name: should be between 2 and 25 ");
-    static inline const QString firstNameChars
-        = QStringLiteral("First Name: contains invalid chars  ");
-    static inline const QString lastNameLength
-        = QStringLiteral("Last Name: should be between 2 and 25 ");
-    static inline const QString lastNameChars
-        = QStringLiteral("Last Name: contains invalid chars  ");
-    static inline const QString emailPrefix = QStringLiteral("Email :");
-    static inline const QString mobileInvalid = QStringLiteral("Mobile :Invalid Mobile Number ");
-    static inline const QString addressLength
-        = QStringLiteral("Address: should have atleast 10 characters ");
-    static inline const QString addressChars = QStringLiteral("Address: contains invalid chars  ");
-    static inline const QString radiusInvalid
-        = QStringLiteral("Search Radius :Your entry is invalid .It should be between 1 and 999 ");
+    static QString firstNameLength() { return tr("First Name: should be between 2 and 25 "); }
+    static QString firstNameChars() { return tr("First Name: contains invalid chars  "); }
+    static QString lastNameLength() { return tr("Last Name: should be between 2 and 25 "); }
+    static QString lastNameChars() { return tr("Last Name: contains invalid chars  "); }
+    static QString emailPrefix() { return tr("Email :"); }
+    static QString mobileInvalid() { return tr("Mobile :Invalid Mobile Number "); }
+    static QString addressLength() { return tr("Address: should have atleast 10 characters "); }
+    static QString addressChars() { return tr("Address: contains invalid chars  "); }
+    static QString radiusInvalid()
+    {
+        return tr("Search Radius :Your entry is invalid .It should be between 1 and 999 ");
+    }
 
     // values: first name, last name, e-mail, mobile, address, search radius. The message of
     // the first check that fails, or nothing when all pass.

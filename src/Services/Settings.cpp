@@ -1,6 +1,7 @@
 #include "Services/Settings.h"
 
 #include "Platform/Location/LocationSensor.h"
+#include "Platform/System/Translations.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
@@ -30,6 +31,15 @@ void setDensity(Settings& settings, const QString& value, const QString& origin)
         fail(QStringLiteral("%1 needs a positive number of dots per inch, not \"%2\"")
                  .arg(origin, value));
     settings.density = dpi;
+}
+
+void setLanguage(Settings& settings, const QString& value, const QString& origin)
+{
+    const QStringList codes = Translations::available();
+    if (!codes.contains(value))
+        fail(QStringLiteral("%1: no translation for \"%2\"; use %3")
+                 .arg(origin, value, codes.join(QStringLiteral(", "))));
+    settings.language = value;
 }
 
 // The largest side a window may ask for, in layout units: far beyond any screen, and small
@@ -77,6 +87,10 @@ const Option options[] = {
     {QStringLiteral("tour"), QStringLiteral("VANTEL_TOUR"), QStringLiteral("DIR"),
         QStringLiteral("show every screen offscreen, one screenshot each into DIR"),
         [](Settings& settings, const QString& value, const QString&) { settings.tourDir = value; }},
+    {QStringLiteral("language"), QStringLiteral("VANTEL_LANGUAGE"), QStringLiteral("CODE"),
+        QStringLiteral("speak this language, such as hi or kn; en gives the English texts "
+                       "(default: the system's)"),
+        setLanguage},
     {QStringLiteral("directory"), QStringLiteral("VANTEL_DIRECTORY"), QStringLiteral("FILE"),
         QStringLiteral("hospital directory to import on the first start"),
         [](Settings& settings, const QString& value, const QString&) {
@@ -90,7 +104,7 @@ const QString versionName = QStringLiteral("version");
 const QString environmentNote = QStringLiteral(
     "Each option may also be written --option=value, or set in the environment as\n"
     "VANTEL_DATA_DIR, VANTEL_POSITION_SOURCE, VANTEL_TILE_URL, VANTEL_DENSITY, VANTEL_WINDOW,\n"
-    "VANTEL_TOUR and VANTEL_DIRECTORY; the command line wins.");
+    "VANTEL_TOUR, VANTEL_LANGUAGE and VANTEL_DIRECTORY; the command line wins.");
 
 // Help and version options of our own: Qt's would add --help-all, which lists Qt's internal
 // options, and -v.

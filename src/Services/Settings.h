@@ -16,6 +16,8 @@ struct Settings
     QString tourDir; // --tour, VANTEL_TOUR
     // The window's size in layout units; the screen decides when unset.
     std::optional<QSize> window; // --window, VANTEL_WINDOW
+    // A code of Translations::available(); the system's languages decide when empty.
+    QString language; // --language, VANTEL_LANGUAGE
     QString directoryFile = QStringLiteral(":/Assets/data.xml"); // --directory, VANTEL_DIRECTORY
     // --help and --version ask for their text instead of a run.
     bool helpAsked = false;

@@ -111,17 +111,17 @@ QString StartUp::directoryMessage(XmlLoaderParser::DirectoryError::Cause cause)
     using Cause = XmlLoaderParser::DirectoryError::Cause;
     switch (cause) {
     case Cause::Unreadable:
-        return directoryUnreadableMessage;
+        return directoryUnreadableMessage();
     case Cause::NotAFile:
-        return directoryNotAFileMessage;
+        return directoryNotAFileMessage();
     case Cause::TooLarge:
-        return directoryTooLargeMessage.arg(BuildSettings::directoryLimitMb);
+        return directoryTooLargeMessage().arg(BuildSettings::directoryLimitMb);
     case Cause::RepeatedId:
-        return directoryRepeatedIdMessage;
+        return directoryRepeatedIdMessage();
     case Cause::Invalid:
         break;
     }
-    return directoryInvalidMessage;
+    return directoryInvalidMessage();
 }
 
 void StartUp::readBack(std::optional<QList<HospitalEntry>> early)
@@ -129,7 +129,7 @@ void StartUp::readBack(std::optional<QList<HospitalEntry>> early)
     Q_EMIT hospitalsRead(
         early ? std::move(*early) : db.selectTable(DirectoryRead::wholeDirectoryByName));
     if (!keptAs.isEmpty())
-        Q_EMIT setAside(dataBaseSetAsideMessage.arg(keptAs));
+        Q_EMIT setAside(dataBaseSetAsideMessage().arg(keptAs));
 }
 
 void StartUp::abandonFirstRun()
@@ -151,7 +151,7 @@ void StartUp::dataBaseFailed(const DataBaseError& error)
             try {
                 keptAs = db.setAside();
             } catch (const DataBaseError& notMoved) {
-                fail(dataBaseDamagedMessage, db.filePath(),
+                fail(dataBaseDamagedMessage(), db.filePath(),
                     detail + QStringLiteral("; ") + QString::fromStdString(notMoved.what()));
                 return;
             }
@@ -161,25 +161,25 @@ void StartUp::dataBaseFailed(const DataBaseError& error)
             open();
             return;
         }
-        fail(dataBaseDamagedMessage, db.filePath(), detail);
+        fail(dataBaseDamagedMessage(), db.filePath(), detail);
         return;
     case Cause::Busy:
     case Cause::Locked:
-        fail(dataBaseBusyMessage, db.filePath(), detail);
+        fail(dataBaseBusyMessage(), db.filePath(), detail);
         return;
     case Cause::Storage: {
         const QString directory = DataBase::storageDirectory();
         const QFileInfo storage(directory);
-        fail(storage.isDir()       ? storageWriteMessage
-                : storage.exists() ? storageIsAFileMessage
-                                   : storageCreateMessage,
+        fail(storage.isDir()       ? storageWriteMessage()
+                : storage.exists() ? storageIsAFileMessage()
+                                   : storageCreateMessage(),
             directory, detail);
         return;
     }
     case Cause::Statement:
     case Cause::Constraint:
     case Cause::Unreadable:
-        fail(dataBaseUnreadableMessage, db.filePath(), detail);
+        fail(dataBaseUnreadableMessage(), db.filePath(), detail);
         return;
     }
 }

@@ -20,43 +20,74 @@ class StartUp : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString directoryUnreadableMessage = QStringLiteral(
-        "The hospital directory file could not be read, so no hospitals can be listed.");
-    static inline const QString directoryNotAFileMessage = QStringLiteral(
-        "The hospital directory file is not a regular file, so no hospitals can be listed.");
+    static QString directoryUnreadableMessage()
+    {
+        return tr("The hospital directory file could not be read, so no hospitals can be listed.");
+    }
+    static QString directoryNotAFileMessage()
+    {
+        return tr(
+            "The hospital directory file is not a regular file, so no hospitals can be listed.");
+    }
     // %1: the largest size read, in MB.
-    static inline const QString directoryTooLargeMessage = QStringLiteral(
-        "The hospital directory file is larger than %1 MB, the most Vantel reads, so no "
-        "hospitals can be listed.");
-    static inline const QString directoryInvalidMessage = QStringLiteral(
-        "The hospital directory file is not a valid hospital directory, so no hospitals can be "
-        "listed.");
-    static inline const QString directoryRepeatedIdMessage = QStringLiteral(
-        "The hospital directory file lists the same hospital id twice, so no hospitals can be "
-        "listed.");
-    static inline const QString storageCreateMessage = QStringLiteral(
-        "Vantel cannot create its storage folder, so it cannot keep your favourites and "
-        "profile.");
-    static inline const QString storageIsAFileMessage = QStringLiteral(
-        "A file stands where Vantel's storage folder should be, so Vantel cannot keep your "
-        "favourites and profile. Move that file away and start Vantel again.");
-    static inline const QString storageWriteMessage = QStringLiteral(
-        "Vantel cannot save into its storage folder: it is full or write-protected. Your "
-        "favourites and profile are unchanged.");
+    static QString directoryTooLargeMessage()
+    {
+        return tr("The hospital directory file is larger than %1 MB, the most Vantel reads, so no "
+                  "hospitals can be listed.");
+    }
+    static QString directoryInvalidMessage()
+    {
+        return tr(
+            "The hospital directory file is not a valid hospital directory, so no hospitals can be "
+            "listed.");
+    }
+    static QString directoryRepeatedIdMessage()
+    {
+        return tr(
+            "The hospital directory file lists the same hospital id twice, so no hospitals can be "
+            "listed.");
+    }
+    static QString storageCreateMessage()
+    {
+        return tr("Vantel cannot create its storage folder, so it cannot keep your favourites and "
+                  "profile.");
+    }
+    static QString storageIsAFileMessage()
+    {
+        return tr(
+            "A file stands where Vantel's storage folder should be, so Vantel cannot keep your "
+            "favourites and profile. Move that file away and start Vantel again.");
+    }
+    static QString storageWriteMessage()
+    {
+        return tr("Vantel cannot save into its storage folder: it is full or write-protected. Your "
+                  "favourites and profile are unchanged.");
+    }
     // Busy or locked: another program holds the file.
-    static inline const QString dataBaseBusyMessage = QStringLiteral(
-        "Your saved favourites and profile are in use by another program. Close it and start "
-        "Vantel again.");
-    static inline const QString dataBaseDamagedMessage = QStringLiteral(
-        "The file holding your favourites and profile is damaged and could not be moved aside. "
-        "Vantel has left it unchanged.");
-    static inline const QString dataBaseUnreadableMessage = QStringLiteral(
-        "Your saved favourites and profile could not be read. Vantel has left the file "
-        "unchanged.");
+    static QString dataBaseBusyMessage()
+    {
+        return tr(
+            "Your saved favourites and profile are in use by another program. Close it and start "
+            "Vantel again.");
+    }
+    static QString dataBaseDamagedMessage()
+    {
+        return tr(
+            "The file holding your favourites and profile is damaged and could not be moved aside. "
+            "Vantel has left it unchanged.");
+    }
+    static QString dataBaseUnreadableMessage()
+    {
+        return tr("Your saved favourites and profile could not be read. Vantel has left the file "
+                  "unchanged.");
+    }
     // %1: the name the damaged file is kept under.
-    static inline const QString dataBaseSetAsideMessage = QStringLiteral(
-        "Your favourites and profile could not be read: the file holding them is damaged. The "
-        "old file is kept as %1, and Vantel has started with a fresh one.");
+    static QString dataBaseSetAsideMessage()
+    {
+        return tr(
+            "Your favourites and profile could not be read: the file holding them is damaged. The "
+            "old file is kept as %1, and Vantel has started with a fresh one.");
+    }
 
     // directoryFile: the directory imported on the first start.
     explicit StartUp(QString directoryFile, QObject* parent = nullptr);

@@ -20,16 +20,27 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 namespace {
 constexpr int fixedCount = 6;
+// The fixed keys as the form shows them, in the order of DataBase::fixedKeys; they are stored
+// as those keys whatever the language.
+const std::array<const char*, fixedCount> fixedLabels {
+    QT_TRANSLATE_NOOP("UserProfileView", "*First Name"),
+    QT_TRANSLATE_NOOP("UserProfileView", "*Last Name"),
+    QT_TRANSLATE_NOOP("UserProfileView", "*Email"),
+    QT_TRANSLATE_NOOP("UserProfileView", "*Mobile"),
+    QT_TRANSLATE_NOOP("UserProfileView", "*Address"),
+    QT_TRANSLATE_NOOP("UserProfileView", "*Search Radius"),
+};
 const QString profileQuery = QStringLiteral("SELECT * FROM profile");
 const QString saveImage = QStringLiteral(":/Assets/save1.png");
 const QString cancelImage = QStringLiteral(":/Assets/cancel1.png");
 const QString moreImage = QStringLiteral(":/Assets/more1.png");
 const QString okImage = QStringLiteral(":/Assets/ok1.png");
-const QString nameText = QStringLiteral("Name");
-const QString valueText = QStringLiteral("Value");
+const char* const nameText = QT_TRANSLATE_NOOP("UserProfileView", "Name");
+const char* const valueText = QT_TRANSLATE_NOOP("UserProfileView", "Value");
 const QSize buttonSize(144, 48);
 // The form keeps at least this much of the screen for its lines, in layout units; on a
 // shorter screen the buttons scroll with the lines, after the last one.
@@ -115,7 +126,7 @@ void UserProfileView::LoadProfile()
         rows = db.selectProfile(profileQuery);
     } catch (const std::exception&) {
         // Shown once the screen is up, so that the alert has a window to sit in.
-        QTimer::singleShot(0, this, [this] { showAlertText(readFailedMessage); });
+        QTimer::singleShot(0, this, [this] { showAlertText(readFailedMessage()); });
         return;
     }
     loaded = true;
@@ -123,7 +134,8 @@ void UserProfileView::LoadProfile()
     // The fixed fields come first in their own order, each with its stored value (its first
     // row); every other row follows as a free field, in stored order.
     QList<bool> used(rows.size(), false);
-    for (const QString& key : DataBase::fixedKeys) {
+    for (int fixed = 0; fixed < fixedCount; ++fixed) {
+        const QString& key = DataBase::fixedKeys.at(fixed);
         QString value;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             if (!used.at(i) && rows.at(i).key == key) {
@@ -132,11 +144,11 @@ void UserProfileView::LoadProfile()
                 break;
             }
         }
-        addLine(key, value, false);
+        addLine(key, tr(fixedLabels.at(fixed)), value, false);
     }
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!used.at(i))
-            addLine(rows.at(i).key, rows.at(i).value, true);
+            addLine(rows.at(i).key, rows.at(i).key, rows.at(i).value, true);
     }
 
     textInputs.at(2)->setInputMethodHints(Qt::ImhEmailCharactersOnly);
@@ -195,14 +207,14 @@ void UserProfileView::placeButtons()
 
 void UserProfileView::buildPopups()
 {
-    morePopup = new ModalPanel(moreTitle, group);
+    morePopup = new ModalPanel(moreTitle(), group);
     morePopup->setObjectName(QStringLiteral("morePopup"));
     QVBoxLayout* body = morePopup->body();
-    body->addWidget(plainLabel(nameText, morePopup));
+    body->addWidget(plainLabel(tr(nameText), morePopup));
     MORE_textinput1 = input(morePopup);
     MORE_textinput1->setObjectName(QStringLiteral("moreName"));
     body->addWidget(MORE_textinput1);
-    body->addWidget(plainLabel(valueText, morePopup));
+    body->addWidget(plainLabel(tr(valueText), morePopup));
     MORE_textinput2 = input(morePopup);
     MORE_textinput2->setObjectName(QStringLiteral("moreValue"));
     body->addWidget(MORE_textinput2);
@@ -220,7 +232,7 @@ void UserProfileView::buildPopups()
     connect(MORE_textinput2, &QLineEdit::returnPressed, this, &UserProfileView::okMorePopup);
     connect(morePopup, &ModalPanel::rejected, this, &UserProfileView::closeMorePopup);
 
-    alertWindow = new ModalPanel(alertTitle, group);
+    alertWindow = new ModalPanel(alertTitle(), group);
     alertWindow->setObjectName(QStringLiteral("formAlert"));
     alertlabel = plainLabel(QString(), alertWindow);
     alertlabel->setObjectName(QStringLiteral("formAlertText"));
@@ -235,19 +247,20 @@ void UserProfileView::buildPopups()
     connect(alertWindow, &ModalPanel::rejected, this, &UserProfileView::closeAlertWindow);
 }
 
-void UserProfileView::addLine(const QString& key, const QString& value, bool hint)
+void UserProfileView::addLine(
+    const QString& key, const QString& shownKey, const QString& value, bool hint)
 {
     const int row = int(labels.size());
-    QLabel* label = plainLabel(key, form);
+    QLabel* label = plainLabel(shownKey, form);
     label->setObjectName(QStringLiteral("profileLabel%1").arg(row));
     // Long free-field names wrap rather than squeeze the inputs.
     const int widest = Density::px(200);
-    label->setWordWrap(label->fontMetrics().horizontalAdvance(key) > widest);
+    label->setWordWrap(label->fontMetrics().horizontalAdvance(shownKey) > widest);
     label->setMaximumWidth(widest);
     QLineEdit* edit = input(form);
     edit->setObjectName(QStringLiteral("profileInput%1").arg(row));
     if (hint)
-        edit->setPlaceholderText(hintText);
+        edit->setPlaceholderText(hintText());
     edit->setText(value);
     edit->setCursorPosition(0);
     formLayout->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
@@ -255,6 +268,7 @@ void UserProfileView::addLine(const QString& key, const QString& value, bool hin
     // Keeps the lines packed at the top however few there are.
     formLayout->setRowStretch(row, 0);
     formLayout->setRowStretch(row + 1, 1);
+    keys.append(key);
     labels.append(label);
     textInputs.append(edit);
 }
@@ -262,7 +276,7 @@ void UserProfileView::addLine(const QString& key, const QString& value, bool hin
 void UserProfileView::SAVE_clickHandler()
 {
     if (!loaded) {
-        showAlertText(readFailedMessage);
+        showAlertText(readFailedMessage());
         return;
     }
     QStringList values;
@@ -274,14 +288,14 @@ void UserProfileView::SAVE_clickHandler()
     }
     QList<ProfileRow> rows;
     for (qsizetype i = 0; i < labels.size(); ++i)
-        rows.append(ProfileRow {.key = labels.at(i)->text(), .value = textInputs.at(i)->text()});
+        rows.append(ProfileRow {.key = keys.at(i), .value = textInputs.at(i)->text()});
     try {
         db.saveProfile(rows);
     } catch (const std::exception&) {
-        alert(saveFailedMessage);
+        alert(saveFailedMessage());
         return;
     }
-    alert(savedMessage);
+    alert(savedMessage());
 }
 
 void UserProfileView::cancel_clickHandler()
@@ -292,7 +306,7 @@ void UserProfileView::cancel_clickHandler()
 void UserProfileView::MORE_clickHandler()
 {
     if (!loaded) {
-        showAlertText(readFailedMessage);
+        showAlertText(readFailedMessage());
         return;
     }
     MORE_textinput1->clear();
@@ -311,10 +325,10 @@ void UserProfileView::okMorePopup()
     try {
         db.insertProfileTable(key, value);
     } catch (const std::exception&) {
-        showAlertText(addFailedMessage);
+        showAlertText(addFailedMessage());
         return;
     }
-    addLine(key, value, false);
+    addLine(key, key, value, false);
     QLineEdit* added = textInputs.last();
     // Once the grown form is laid out.
     QTimer::singleShot(0, added, [this, added] { keepVisible(added); });
@@ -336,7 +350,7 @@ void UserProfileView::alert(const QString& message)
     const qsizetype fixed = std::min<qsizetype>(fixedCount, textInputs.size());
     const bool anyEmpty = std::any_of(textInputs.cbegin(), textInputs.cbegin() + fixed,
         [](const QLineEdit* edit) { return edit->text().isEmpty(); });
-    showAlertText(anyEmpty ? allFieldsMessage : message);
+    showAlertText(anyEmpty ? allFieldsMessage() : message);
 }
 
 void UserProfileView::showAlertText(const QString& text)

@@ -20,18 +20,24 @@ class UserProfileView : public QObject
 {
     Q_OBJECT
 public:
-    static inline const QString hintText = QStringLiteral("Shouldn't be empty ");
-    static inline const QString allFieldsMessage
-        = QStringLiteral("All the fields should be filled");
-    static inline const QString savedMessage = QStringLiteral("Your data is successfully saved");
-    static inline const QString saveFailedMessage = QStringLiteral(
-        "Your profile could not be saved. The stored profile is unchanged; please try again.");
-    static inline const QString addFailedMessage
-        = QStringLiteral("The field could not be added to your profile. Please try again.");
-    static inline const QString readFailedMessage
-        = QStringLiteral("Your profile could not be read. Please open Settings again later.");
-    static inline const QString alertTitle = QStringLiteral("Alert Message");
-    static inline const QString moreTitle = QStringLiteral("Add more fields");
+    static QString hintText() { return tr("Shouldn't be empty "); }
+    static QString allFieldsMessage() { return tr("All the fields should be filled"); }
+    static QString savedMessage() { return tr("Your data is successfully saved"); }
+    static QString saveFailedMessage()
+    {
+        return tr(
+            "Your profile could not be saved. The stored profile is unchanged; please try again.");
+    }
+    static QString addFailedMessage()
+    {
+        return tr("The field could not be added to your profile. Please try again.");
+    }
+    static QString readFailedMessage()
+    {
+        return tr("Your profile could not be read. Please open Settings again later.");
+    }
+    static QString alertTitle() { return tr("Alert Message"); }
+    static QString moreTitle() { return tr("Add more fields"); }
 
     // The form's widgets live in a group owned by host; the caller places it with groupreturn.
     explicit UserProfileView(QWidget* host);
@@ -72,12 +78,15 @@ private:
     void buildPopups();
     // Below the form, or after its last line when the screen is too short for both.
     void placeButtons();
-    void addLine(const QString& key, const QString& value, bool hint);
+    // shownKey: what the label shows of key, which is what Save stores.
+    void addLine(const QString& key, const QString& shownKey, const QString& value, bool hint);
     void showAlertText(const QString& text);
     void keepVisible(QWidget* input);
     void followKeyboard();
 
     DataBase db;
+    // The stored key of each line, beside its label.
+    QStringList keys;
     QWidget* group = nullptr;
     QVBoxLayout* groupLayout = nullptr;
     QScrollArea* scroll = nullptr;

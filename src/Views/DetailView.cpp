@@ -46,10 +46,10 @@ constexpr int sharedOffersPercent = 40;
 constexpr int sideBySideUnits = 960;
 constexpr int infoStretch = 3;
 constexpr int offersStretch = 2;
-const QString offersHeading = QStringLiteral("Offers");
-const QString contactHeading = QStringLiteral("Contact");
-const QString facilitiesHeading = QStringLiteral("Facilities");
-const QString websiteCaption = QStringLiteral("Website");
+const char* const offersHeading = QT_TRANSLATE_NOOP("DetailView", "Offers");
+const char* const contactHeading = QT_TRANSLATE_NOOP("DetailView", "Contact");
+const char* const facilitiesHeading = QT_TRANSLATE_NOOP("DetailView", "Facilities");
+const char* const websiteCaption = QT_TRANSLATE_NOOP("DetailView", "Website");
 
 QLabel* heading(const QString& text, QWidget* parent)
 {
@@ -97,7 +97,7 @@ ViewFactory DetailView::factory()
 DetailView::DetailView(QWidget* parent)
     : View(parent)
 {
-    setTitle(titleText);
+    setTitle(titleText());
 
     body = new QScrollArea(this);
     body->setObjectName(QStringLiteral("detailScroll"));
@@ -167,7 +167,7 @@ QWidget* DetailView::buildInfoPane()
     connect(list, &RowList::rowTapped, this, &DetailView::list_clickHandler);
     list->installEventFilter(this);
     facts->addWidget(list);
-    websiteTitle = new QLabel(websiteCaption, pane);
+    websiteTitle = new QLabel(tr(websiteCaption), pane);
     websiteTitle->setProperty("role", QStringLiteral("caption"));
     facts->addWidget(websiteTitle);
     // It looks like a link, so it opens the site as the other web links do.
@@ -181,27 +181,24 @@ QWidget* DetailView::buildInfoPane()
     top->addLayout(facts, 1);
     column->addLayout(top);
 
-    column->addWidget(heading(contactHeading, pane));
+    column->addWidget(heading(tr(contactHeading), pane));
     auto* contacts = new QHBoxLayout;
     contacts->setSpacing(Density::px(24));
-    contacts->addWidget(contactPicture(QStringLiteral(":/Assets/sms.png"), QStringLiteral("SMS"),
-        "smsPicture", &DetailView::sms_click));
-    contacts->addWidget(contactPicture(QStringLiteral(":/Assets/mail.png"), QStringLiteral("Mail"),
-        "mailPicture", &DetailView::mail_click));
-    contacts->addWidget(contactPicture(QStringLiteral(":/Assets/phone1.png"),
-        QStringLiteral("Call"), "phonePicture", &DetailView::phone_click));
+    contacts->addWidget(contactPicture(
+        QStringLiteral(":/Assets/sms.png"), tr("SMS"), "smsPicture", &DetailView::sms_click));
+    contacts->addWidget(contactPicture(
+        QStringLiteral(":/Assets/mail.png"), tr("Mail"), "mailPicture", &DetailView::mail_click));
+    contacts->addWidget(contactPicture(QStringLiteral(":/Assets/phone1.png"), tr("Call"),
+        "phonePicture", &DetailView::phone_click));
     contacts->addStretch();
     column->addLayout(contacts);
 
-    column->addWidget(heading(facilitiesHeading, pane));
+    column->addWidget(heading(tr(facilitiesHeading), pane));
     auto* facilities = new QHBoxLayout;
     facilities->setSpacing(gap);
-    facilities->addWidget(
-        facilityPicture(QStringLiteral(":/Assets/parking.png"), QStringLiteral("Parking")));
-    facilities->addWidget(
-        facilityPicture(QStringLiteral(":/Assets/amb.png"), QStringLiteral("Ambulance")));
-    facilities->addWidget(
-        facilityPicture(QStringLiteral(":/Assets/opd.png"), QStringLiteral("Outpatients")));
+    facilities->addWidget(facilityPicture(QStringLiteral(":/Assets/parking.png"), tr("Parking")));
+    facilities->addWidget(facilityPicture(QStringLiteral(":/Assets/amb.png"), tr("Ambulance")));
+    facilities->addWidget(facilityPicture(QStringLiteral(":/Assets/opd.png"), tr("Outpatients")));
     facilities->addStretch();
     column->addLayout(facilities);
     column->addStretch();
@@ -228,7 +225,7 @@ QWidget* DetailView::buildOffersPane()
     keepRoom.setRetainSizeWhenHidden(true);
     offers->setSizePolicy(keepRoom);
     header->addWidget(offers);
-    header->addWidget(heading(offersHeading, pane));
+    header->addWidget(heading(tr(offersHeading), pane));
     header->addStretch();
     throbber = new BusyIndicator(pane);
     throbber->setObjectName(QStringLiteral("throbber"));
@@ -278,8 +275,8 @@ void DetailView::init()
     ListItem::detailScrnSts = 2;
     list->setRowFactory([this]() -> RowWidget* {
         auto* row = new ListItem;
-        connect(
-            row, &ListItem::favouriteRefused, this, [this] { alertView(favouriteNotKeptMessage); });
+        connect(row, &ListItem::favouriteRefused, this,
+            [this] { alertView(favouriteNotKeptMessage()); });
         return row;
     });
     list->setRows(
@@ -334,7 +331,7 @@ void DetailView::list_clickHandler(int)
     list->setSelectedIndex(-1);
     // A booking tap without a name says why nothing opened.
     if (ListItem::takeUnnamedBooking())
-        alertView(ListView::noProfileMessage);
+        alertView(ListView::noProfileMessage());
 }
 
 void DetailView::alertView(const QString& message)

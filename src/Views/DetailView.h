@@ -25,10 +25,12 @@ class DetailView : public View
 {
     Q_OBJECT
 public:
-    static inline const QString titleText = QStringLiteral("Hospital Info");
-    static inline const QString favouriteNotKeptMessage
-        = QStringLiteral("Your favourites could not be changed: Vantel's storage folder is full or "
-                         "write-protected. Your favourites are unchanged.");
+    static QString titleText() { return tr("Hospital Info"); }
+    static QString favouriteNotKeptMessage()
+    {
+        return tr("Your favourites could not be changed: Vantel's storage folder is full or "
+                  "write-protected. Your favourites are unchanged.");
+    }
     static constexpr int busyMs = 4000;
     static constexpr int blinkMs = 500;
 

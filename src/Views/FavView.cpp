@@ -25,7 +25,7 @@ ViewFactory FavView::factory()
 FavView::FavView(QWidget* parent)
     : View(parent)
 {
-    setTitle(titleText);
+    setTitle(titleText());
 
     list = new RowList(this);
     list->setObjectName(QStringLiteral("favouritesList"));
@@ -68,14 +68,14 @@ void FavView::init()
         array = dbObj.selectTable(QStringLiteral("SELECT * FROM favList"));
     } catch (const DataBaseError&) {
         list->hide();
-        alertView(readErrorMessage);
+        alertView(readErrorMessage());
         return;
     }
     ListItem::detailScrnSts = 1;
     if (array.isEmpty()) {
         list->hide();
         emptyState->show();
-        textArea->setText(emptyMessage);
+        textArea->setText(emptyMessage());
         return;
     }
     list->setRows(
@@ -92,7 +92,7 @@ void FavView::list_clickHandler(int)
             nav->pushView(DetailView::factory(), list->selectedItem());
     } else if (ListItem::takeUnnamedBooking()) {
         // As on the list screen: a booking tap without a name is told why nothing opened.
-        alertView(ListView::noProfileMessage);
+        alertView(ListView::noProfileMessage());
     } else {
         // A tap that opened nothing leaves no mark on the row.
         list->setSelectedIndex(-1);

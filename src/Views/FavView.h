@@ -15,11 +15,16 @@ class FavView : public View
 {
     Q_OBJECT
 public:
-    static inline const QString titleText = QStringLiteral("Favourites");
-    static inline const QString emptyMessage = QStringLiteral(
-        "You have not added any favorites.To add a favorite hospital, select the star icon from the detail screen of a hospital.");
-    static inline const QString readErrorMessage
-        = QStringLiteral("Your favourites could not be read. Please try again.");
+    static QString titleText() { return tr("Favourites"); }
+    static QString emptyMessage()
+    {
+        return tr(
+            "You have not added any favorites.To add a favorite hospital, select the star icon from the detail screen of a hospital.");
+    }
+    static QString readErrorMessage()
+    {
+        return tr("Your favourites could not be read. Please try again.");
+    }
 
     static ViewFactory factory();
 

@@ -352,10 +352,9 @@ void ListItem::showPictures()
 void ListItem::showFavourite(bool favourite)
 {
     favouriteImg->setImage(favourite ? favOnImage : favOffImage);
-    favouriteImg->setAccessibleName(
-        favourite ? QStringLiteral("Favourite") : QStringLiteral("Not a favourite"));
-    favouriteImg->setToolTip(favourite ? QStringLiteral("Remove this hospital from your favourites")
-                                       : QStringLiteral("Add this hospital to your favourites"));
+    favouriteImg->setAccessibleName(favourite ? tr("Favourite") : tr("Not a favourite"));
+    favouriteImg->setToolTip(favourite ? tr("Remove this hospital from your favourites")
+                                       : tr("Add this hospital to your favourites"));
 }
 
 TapIcon* ListItem::addIcon(const QString& image, const char* objectName, const QString& action,
@@ -383,23 +382,21 @@ void ListItem::listViewItem()
 {
     storeAddress->hide();
     addBadge(QStringLiteral(":/Assets/amb.png"), "ambulanceIcon",
-        QStringLiteral("This hospital has an ambulance service"));
+        tr("This hospital has an ambulance service"));
     addBadge(QStringLiteral(":/Assets/opd.png"), "outpatientIcon",
-        QStringLiteral("This hospital has an outpatient department"));
-    addIcon(QStringLiteral(":/Assets/sms.png"), "smsIcon", QStringLiteral("Send an SMS"),
-        QStringLiteral("Write an SMS"), &ListItem::sms_click);
+        tr("This hospital has an outpatient department"));
+    addIcon(QStringLiteral(":/Assets/sms.png"), "smsIcon", tr("Send an SMS"), tr("Write an SMS"),
+        &ListItem::sms_click);
     addIcon(byDensity(":/Assets/phone.png", ":/Assets/phone3.png", ":/Assets/phone1.png"),
-        "phoneIcon", QStringLiteral("Call"), QStringLiteral("Call the contact centre"),
-        &ListItem::phone_click);
-    addIcon(QStringLiteral(":/Assets/dir1.png"), "routeIcon", QStringLiteral("Directions"),
-        QStringLiteral("Show the way to this hospital"), &ListItem::route_click);
+        "phoneIcon", tr("Call"), tr("Call the contact centre"), &ListItem::phone_click);
+    addIcon(QStringLiteral(":/Assets/dir1.png"), "routeIcon", tr("Directions"),
+        tr("Show the way to this hospital"), &ListItem::route_click);
     addIcon(byDensity(":/Assets/cal.png", ":/Assets/cal1.png", ":/Assets/cal2.png"), "calIcon",
-        QStringLiteral("Book an appointment"),
-        QStringLiteral("Book an appointment at this hospital"), &ListItem::calender_click);
+        tr("Book an appointment"), tr("Book an appointment at this hospital"),
+        &ListItem::calender_click);
     arrow = addIcon(byDensity(":/Assets/arrowfinal.png", ":/Assets/arrowfinal2.png",
                         ":/Assets/arrowfinal3.png"),
-        "arrowIcon", QStringLiteral("Details"), QStringLiteral("Open this hospital's details"),
-        &ListItem::arrowClick);
+        "arrowIcon", tr("Details"), tr("Open this hospital's details"), &ListItem::arrowClick);
 }
 
 void ListItem::detailViewItem()
@@ -407,12 +404,12 @@ void ListItem::detailViewItem()
     storeName->setMaxLines(detailLines);
     storeAddress->setMaxLines(detailLines);
     storeAddress->show();
-    addIcon(QStringLiteral(":/Assets/dir1 det.png"), "routeIcon", QStringLiteral("Directions"),
-        QStringLiteral("Show the way to this hospital"), &ListItem::route_click);
-    addIcon(QStringLiteral(":/Assets/cal.png"), "calIcon", QStringLiteral("Book an appointment"),
-        QStringLiteral("Book an appointment at this hospital"), &ListItem::calender_click);
-    favouriteImg = addIcon(favOffImage, "favouriteImg", QStringLiteral("Not a favourite"),
-        QStringLiteral("Add this hospital to your favourites"), &ListItem::favClickHandler);
+    addIcon(QStringLiteral(":/Assets/dir1 det.png"), "routeIcon", tr("Directions"),
+        tr("Show the way to this hospital"), &ListItem::route_click);
+    addIcon(QStringLiteral(":/Assets/cal.png"), "calIcon", tr("Book an appointment"),
+        tr("Book an appointment at this hospital"), &ListItem::calender_click);
+    favouriteImg = addIcon(favOffImage, "favouriteImg", tr("Not a favourite"),
+        tr("Add this hospital to your favourites"), &ListItem::favClickHandler);
 }
 
 void ListItem::sms_click()

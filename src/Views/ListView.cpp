@@ -24,16 +24,17 @@ constexpr double fallbackLatitude = 12.971599;
 constexpr double fallbackLongitude = 77.594563;
 constexpr int startDelayMs = 500;
 constexpr int updateIntervalMs = 300000;
-const QString listTitle = QStringLiteral("Hospitals");
-const QString searchButtonName = QStringLiteral("Search hospitals by name");
+const char* const listTitle = QT_TRANSLATE_NOOP("ListView", "Hospitals");
+const char* const searchButtonName = QT_TRANSLATE_NOOP("ListView", "Search hospitals by name");
 // Shown on the empty list, below the screen's alerts, so that the screen says why it is empty.
-const QString locationOffLine = QStringLiteral(
+const char* const locationOffLine = QT_TRANSLATE_NOOP("ListView",
     "Location access is off. Turn on location for Vantel in the device's settings; the "
     "hospitals near you appear as soon as a position arrives.");
-const QString nothingInRangeLine = QStringLiteral(
-    "No hospital lies within %1 km. To look further, raise the search radius in the Settings "
+const char* const nothingInRangeLine = QT_TRANSLATE_NOOP("ListView",
+    "No hospital lies within %L1 km. To look further, raise the search radius in the Settings "
     "tab.");
-const QString emptyDirectoryLine = QStringLiteral("The hospital directory holds no hospitals.");
+const char* const emptyDirectoryLine
+    = QT_TRANSLATE_NOOP("ListView", "The hospital directory holds no hospitals.");
 } // namespace
 
 void ListView::resetForTests()
@@ -60,10 +61,10 @@ ListView::ListView(LocationSensor* sensor, QString directoryFile, QWidget* paren
     , sensor(sensor)
     , startUp(std::move(directoryFile))
 {
-    setTitle(listTitle);
+    setTitle(tr(listTitle));
 
     auto* searchButton
-        = new TitleButton(QStringLiteral(":/Assets/search.png"), searchButtonName, this);
+        = new TitleButton(QStringLiteral(":/Assets/search.png"), tr(searchButtonName), this);
     searchButton->setObjectName(QStringLiteral("searchButton"));
     connect(searchButton, &TitleButton::clicked, this, &ListView::searchPushView);
     setActionContent({searchButton});
@@ -150,7 +151,7 @@ void ListView::list_clickHandler(int)
         if (auto* nav = navigator())
             nav->pushView(DetailView::factory(), list->selectedItem());
     } else if (ListItem::takeUnnamedBooking()) {
-        alertView(noProfileMessage);
+        alertView(noProfileMessage());
     } else {
         // A tap that opened nothing leaves no mark on the row.
         list->setSelectedIndex(-1);
@@ -184,11 +185,11 @@ void ListView::geoLocationProvider()
         connect(sensor, &LocationSensor::positionUpdated, this, &ListView::onUpdate);
         sensor->start();
         if (sensor->muted()) {
-            geoStr = mutedMessage;
+            geoStr = mutedMessage();
             gpsStatus = false;
             busyIndicator->hide();
             alertView(geoStr);
-            showEmptyState(locationOffLine);
+            showEmptyState(tr(locationOffLine));
             return;
         }
     } else {
@@ -224,9 +225,9 @@ void ListView::distCal()
     if (!listArray.isEmpty())
         showEmptyState({});
     else if (array.isEmpty())
-        showEmptyState(emptyDirectoryLine);
+        showEmptyState(tr(emptyDirectoryLine));
     else
-        showEmptyState(nothingInRangeLine.arg(DistanceCalculator::disRadius));
+        showEmptyState(tr(nothingInRangeLine).arg(DistanceCalculator::disRadius));
     busyIndicator->hide();
     Vantel::sts = true;
     Q_EMIT tabsUnlocked();

@@ -27,10 +27,11 @@ class ListView : public View
 {
     Q_OBJECT
 public:
-    static inline const QString mutedMessage
-        = QStringLiteral("Please enable the GPS in phone settings.");
-    static inline const QString noProfileMessage
-        = QStringLiteral("Please enter the Profile Details in Settings Tab");
+    static QString mutedMessage() { return tr("Please enable the GPS in phone settings."); }
+    static QString noProfileMessage()
+    {
+        return tr("Please enter the Profile Details in Settings Tab");
+    }
 
     // Location state, for the whole run.
     static inline double curLat = qQNaN();

@@ -17,10 +17,10 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString mapTitle = QStringLiteral("Locate Hospital");
-const QString labelText = QStringLiteral("Hospital:");
-const QString searchButtonName = QStringLiteral("Show this hospital on the map");
-const QString myLocationName = QStringLiteral("Show my location");
+const char* const mapTitle = QT_TRANSLATE_NOOP("MapView", "Locate Hospital");
+const char* const labelText = QT_TRANSLATE_NOOP("MapView", "Hospital:");
+const char* const searchButtonName = QT_TRANSLATE_NOOP("MapView", "Show this hospital on the map");
+const char* const myLocationName = QT_TRANSLATE_NOOP("MapView", "Show my location");
 constexpr int markerUnits = 40;
 constexpr int zoomUnits = 48;
 
@@ -39,9 +39,9 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     , names(ListView::names)
     , ids(ListView::strIds)
 {
-    setTitle(mapTitle);
+    setTitle(tr(mapTitle));
 
-    label = new QLabel(labelText, this);
+    label = new QLabel(tr(labelText), this);
     label->setObjectName(QStringLiteral("mapLabel"));
     label->setTextFormat(Qt::PlainText);
     // Spare room in the bar goes before the text, so that it stays beside the box.
@@ -57,7 +57,7 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     setTitleContent({label, ac1});
 
     auto* searchButton
-        = new TitleButton(QStringLiteral(":/Assets/search.png"), searchButtonName, this);
+        = new TitleButton(QStringLiteral(":/Assets/search.png"), tr(searchButtonName), this);
     searchButton->setObjectName(QStringLiteral("searchButton"));
     connect(searchButton, &TitleButton::clicked, this, &MapView::Search_clickHandler);
     setActionContent({searchButton});
@@ -91,7 +91,7 @@ MapView::MapView(const QString& tileUrl, QWidget* parent)
     myLocation
         = new TapIcon(QStringLiteral(":/Assets/myLocation.png"), QSize(zoomUnits, zoomUnits), area);
     myLocation->setObjectName(QStringLiteral("myLocation"));
-    myLocation->setAccessibleName(myLocationName);
+    myLocation->setAccessibleName(tr(myLocationName));
     connect(myLocation, &TapIcon::tapped, this, &MapView::MyLocation);
     zoomColumn->addWidget(bb);
     zoomColumn->addWidget(b);
@@ -119,7 +119,7 @@ bool MapView::eventFilter(QObject* watched, QEvent* event)
 void MapView::drawmap()
 {
     if (!ListView::gpsStatus) {
-        alertView(ListView::mutedMessage);
+        alertView(ListView::mutedMessage());
         return;
     }
     mymap->setZoom(startZoom);
@@ -144,9 +144,9 @@ void MapView::DrawCurrentLocationMarker()
     marker.latitude = currentLatitude;
     marker.longitude = currentLongitude;
     marker.icon = markerIcon(QStringLiteral(":/Assets/CurrentLocationImg.png"));
-    marker.rolloverText = currentLocationText;
-    marker.infoTitle = currentLocationText;
-    marker.infoContent = currentLocationInfo;
+    marker.rolloverText = currentLocationText();
+    marker.infoTitle = currentLocationText();
+    marker.infoContent = currentLocationInfo();
     // Never hidden under the hospitals nor taken into their groups.
     marker.onTop = true;
     mymap->addMarker(marker);
@@ -176,7 +176,7 @@ void MapView::markclick(const QVariant& key)
     try {
         found = dbObj.mapselect(id);
     } catch (const DataBaseError&) {
-        alertView(readFailedMessage);
+        alertView(readFailedMessage());
         return;
     }
     if (found.isEmpty())

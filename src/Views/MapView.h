@@ -22,11 +22,12 @@ public:
     static constexpr double currentLatitude = 12.9382;
     static constexpr double currentLongitude = 77.550126;
     static constexpr int startZoom = 10;
-    static inline const QString currentLocationText = QStringLiteral("Your Current Location");
-    static inline const QString currentLocationInfo
-        = QStringLiteral("Your Current Location: Bangalore");
-    static inline const QString readFailedMessage
-        = QStringLiteral("The hospital could not be read from the directory. Please try again.");
+    static QString currentLocationText() { return tr("Your Current Location"); }
+    static QString currentLocationInfo() { return tr("Your Current Location: Bangalore"); }
+    static QString readFailedMessage()
+    {
+        return tr("The hospital could not be read from the directory. Please try again.");
+    }
 
     // tileUrl: "{z}/{x}/{y}" template; empty shows the map without tiles.
     explicit MapView(const QString& tileUrl, QWidget* parent = nullptr);

@@ -40,7 +40,7 @@ OffersPane::OffersPane(OffersList& offers, QWidget* parent)
     ScrollFeel::apply(cards, QScroller::LeftMouseButtonGesture);
     layout->addWidget(cards, 1);
 
-    empty = new QLabel(emptyText, this);
+    empty = new QLabel(emptyText(), this);
     empty->setObjectName(QStringLiteral("offersEmpty"));
     empty->setTextFormat(Qt::PlainText);
     empty->setAlignment(Qt::AlignCenter);

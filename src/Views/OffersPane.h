@@ -15,7 +15,7 @@ class OffersPane : public QWidget
 {
     Q_OBJECT
 public:
-    static inline const QString emptyText = QStringLiteral("No offers just now.");
+    static QString emptyText() { return tr("No offers just now."); }
 
     explicit OffersPane(OffersList& offers, QWidget* parent = nullptr);
 

@@ -8,7 +8,7 @@
 PrefView::PrefView(QWidget* parent)
     : View(parent)
 {
-    setTitle(titleText);
+    setTitle(titleText());
     init();
 }
 

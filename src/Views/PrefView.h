@@ -9,7 +9,7 @@ class PrefView : public View
 {
     Q_OBJECT
 public:
-    static inline const QString titleText = QStringLiteral("Settings");
+    static QString titleText() { return tr("Settings"); }
 
     explicit PrefView(QWidget* parent = nullptr);
 

@@ -14,15 +14,15 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString searchTitle = QStringLiteral("SearchView");
-const QString searchButtonName = QStringLiteral("Search the whole directory");
-const QString placeholder = QStringLiteral("Hospital name, or part of it");
+const char* const searchTitle = QT_TRANSLATE_NOOP("SearchView", "SearchView");
+const char* const searchButtonName = QT_TRANSLATE_NOOP("SearchView", "Search the whole directory");
+const char* const placeholder = QT_TRANSLATE_NOOP("SearchView", "Hospital name, or part of it");
 } // namespace
 
 SearchView::SearchView(QWidget* parent)
     : View(parent)
 {
-    setTitle(searchTitle);
+    setTitle(tr(searchTitle));
     setKeepAlive(true);
 
     ac1 = new NameBox(this);
@@ -30,14 +30,14 @@ SearchView::SearchView(QWidget* parent)
     ac1->setMinimumWidth(Density::px(240));
     ac1->setMaximumWidth(Density::px(400));
     ac1->setDataList(ListView::storeNames);
-    ac1->setPlaceholderText(placeholder);
+    ac1->setPlaceholderText(tr(placeholder));
     connect(ac1, &QLineEdit::returnPressed, this, &SearchView::searchKey);
     setTitleContent({ac1});
     // Typing goes to the box as soon as the screen is up.
     connect(this, &View::viewActivated, ac1, qOverload<>(&QWidget::setFocus));
 
     auto* searchButton
-        = new TitleButton(QStringLiteral(":/Assets/search.png"), searchButtonName, this);
+        = new TitleButton(QStringLiteral(":/Assets/search.png"), tr(searchButtonName), this);
     searchButton->setObjectName(QStringLiteral("searchButton"));
     connect(searchButton, &TitleButton::clicked, this, &SearchView::searchKey);
     setActionContent({searchButton});
@@ -65,7 +65,7 @@ void SearchView::searchKey()
     try {
         result = dbObj.searchStore(ac1->text());
     } catch (const DataBaseError&) {
-        alertView(readFailedMessage);
+        alertView(readFailedMessage());
         return;
     }
     // A miss empties the list, so that the earlier results do not pass for this search's.
@@ -73,7 +73,7 @@ void SearchView::searchKey()
     list->setRows(
         int(found.size()), [this](int index) { return QVariant::fromValue(found.at(index)); });
     if (!result)
-        alertView(noMatchMessage);
+        alertView(noMatchMessage());
 }
 
 void SearchView::list_clickHandler(int)
@@ -82,7 +82,7 @@ void SearchView::list_clickHandler(int)
         if (auto* nav = navigator())
             nav->pushView(DetailView::factory(), list->selectedItem());
     } else if (ListItem::takeUnnamedBooking()) {
-        alertView(ListView::noProfileMessage);
+        alertView(ListView::noProfileMessage());
     } else {
         // A tap that opened nothing leaves no mark on the row.
         list->setSelectedIndex(-1);

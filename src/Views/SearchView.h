@@ -15,9 +15,11 @@ class SearchView : public View
 {
     Q_OBJECT
 public:
-    static inline const QString noMatchMessage = QStringLiteral("No match found");
-    static inline const QString readFailedMessage
-        = QStringLiteral("The hospital directory could not be searched. Please try again.");
+    static QString noMatchMessage() { return tr("No match found"); }
+    static QString readFailedMessage()
+    {
+        return tr("The hospital directory could not be searched. Please try again.");
+    }
 
     explicit SearchView(QWidget* parent = nullptr);
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QtConcurrentRun>
@@ -17,6 +18,14 @@
 #include <limits>
 
 namespace {
+// In the digits of the locale numbers are shown in, one character each, without separators.
+QString countText(int count)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(count);
+}
+
 const QColor bubbleFill(0xff, 0xff, 0xff);
 const QColor bubbleEdge(0xb8, 0xc4, 0xd0);
 const QColor textColour(0x10, 0x2a, 0x43);
@@ -386,8 +395,8 @@ int MarkerLayer::sideOfDigits(int digits) const
         // As wide for every count of as many digits, so that the groups know their sizes.
         const QFontMetricsF metrics(countFont);
         double digit = 0;
-        for (char c = '0'; c <= '9'; ++c)
-            digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+        for (int d = 0; d <= 9; ++d)
+            digit = std::max(digit, metrics.horizontalAdvance(countText(d)));
         found = groupSides.insert(digits,
             int(std::ceil(std::max(
                 {groupedIcon.width(), groupedIcon.height(), digit * digits + padding * 1.5}))));
@@ -421,7 +430,8 @@ QPixmap MarkerLayer::sharedGroupPicture(int count, qreal ratio) const
 {
     const int side = groupSide(count);
     // Shared by every map and kept across its builds, as the marker icons are.
-    const QString key = QStringLiteral("mapGroup:") + QString::number(count) + QLatin1Char(':')
+    const QString text = countText(count);
+    const QString key = QStringLiteral("mapGroup:") + text + QLatin1Char(':')
         + QString::number(side) + QLatin1Char('@') + QString::number(ratio);
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
@@ -437,7 +447,7 @@ QPixmap MarkerLayer::sharedGroupPicture(int count, qreal ratio) const
     painter.drawEllipse(QRectF(edge / 2, edge / 2, side - edge, side - edge));
     painter.setFont(countFont);
     painter.setPen(groupEdge);
-    painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, QString::number(count));
+    painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, text);
     painter.end();
     QPixmapCache::insert(key, picture);
     return picture;

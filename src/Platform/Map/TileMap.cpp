@@ -19,7 +19,7 @@
 
 namespace {
 const char* const attributionText = "© OpenStreetMap contributors";
-const char* const unavailableText = "Map tiles are unavailable";
+const char* const unavailableText = QT_TRANSLATE_NOOP("TileMap", "Map tiles are unavailable");
 
 const QColor groundColour(0xec, 0xe9, 0xe3);
 const QColor gridColour(0xdc, 0xd8, 0xd0);
@@ -661,7 +661,7 @@ void TileMap::paintNotes(QPainter& painter, bool tilesDrawn, bool tilesMissing) 
     if (tilesDrawn)
         note(QString::fromUtf8(attributionText), Qt::AlignRight);
     if (tilesMissing)
-        note(QString::fromUtf8(unavailableText), Qt::AlignLeft);
+        note(tr(unavailableText), Qt::AlignLeft);
 }
 
 void TileMap::resizeEvent(QResizeEvent* event)

@@ -16,8 +16,8 @@
 #include <algorithm>
 
 namespace {
-const QString alertTitleText = QStringLiteral("Alert!");
-const QString okText = QStringLiteral("Ok");
+const char* const alertTitleText = QT_TRANSLATE_NOOP("AlertPopup", "Alert!");
+const char* const okText = QT_TRANSLATE_NOOP("AlertPopup", "Ok");
 } // namespace
 
 AlertPopup::AlertPopup(QWidget* owner)
@@ -36,7 +36,7 @@ AlertPopup::AlertPopup(QWidget* owner)
     card->setObjectName(QStringLiteral("alertCard"));
     card->setAutoFillBackground(true);
 
-    auto* title = new QLabel(alertTitleText, card);
+    auto* title = new QLabel(tr(alertTitleText), card);
     title->setObjectName(QStringLiteral("alertTitle"));
     title->setAlignment(Qt::AlignCenter);
 
@@ -46,7 +46,7 @@ AlertPopup::AlertPopup(QWidget* owner)
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
 
-    okButton = new QPushButton(okText, card);
+    okButton = new QPushButton(tr(okText), card);
     okButton->setObjectName(QStringLiteral("alertOk"));
     okButton->setMinimumSize(Density::px(120), Density::px(48));
     connect(okButton, &QPushButton::clicked, this, &AlertPopup::closeTitleWindow);

@@ -11,15 +11,15 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString titleText = QStringLiteral("Vantel");
-const QString okText = QStringLiteral("Ok");
+const char* const titleText = QT_TRANSLATE_NOOP("RefusalWindow", "Vantel");
+const char* const okText = QT_TRANSLATE_NOOP("RefusalWindow", "Ok");
 constexpr int refusedExitCode = 1;
 } // namespace
 
 RefusalWindow::RefusalWindow(const QString& message, QWidget* parent)
     : QWidget(parent)
 {
-    setWindowTitle(titleText);
+    setWindowTitle(tr(titleText));
     text = new QLabel(this);
     text->setObjectName(QStringLiteral("refusalMessage"));
     text->setTextFormat(Qt::PlainText);
@@ -27,7 +27,7 @@ RefusalWindow::RefusalWindow(const QString& message, QWidget* parent)
     text->setAlignment(Qt::AlignCenter);
     text->setText(message);
 
-    auto* okButton = new QPushButton(okText, this);
+    auto* okButton = new QPushButton(tr(okText), this);
     okButton->setObjectName(QStringLiteral("refusalOk"));
     okButton->setMinimumSize(Density::px(120), Density::px(48));
     // The window takes the keys itself: a focused button would keep the arrows of Alt+Left.

@@ -12,17 +12,17 @@
 
 namespace {
 const QString lockName = QStringLiteral("vantel.lock");
-const QString heldMessage
-    = QStringLiteral("Vantel is already running on the data directory %1 (process %2).");
+const char* const heldMessage = QT_TRANSLATE_NOOP(
+    "DataDirLock", "Vantel is already running on the data directory %1 (process %2).");
 // %1: the lock file, %2: the data directory.
-const QString folderMessage = QStringLiteral(
+const char* const folderMessage = QT_TRANSLATE_NOOP("DataDirLock",
     "Vantel cannot use the data directory %2: a folder stands where its lock file %1 should be. "
     "Remove or rename that folder and start Vantel again.");
-const QString unreadableMessage = QStringLiteral(
+const char* const unreadableMessage = QT_TRANSLATE_NOOP("DataDirLock",
     "Vantel cannot read its lock file %1, so it cannot tell whether another Vantel is using the "
     "data directory %2. If no Vantel is running, delete that file and start Vantel again.");
 // %1: the lock file, %2: the system's words for the cause.
-const QString unwritableMessage = QStringLiteral(
+const char* const unwritableMessage = QT_TRANSLATE_NOOP("DataDirLock",
     "Vantel cannot write its lock file %1: %2. Make the data directory writable or free some "
     "space on its disk, or give another one with --data-dir, and start Vantel again.");
 
@@ -73,15 +73,16 @@ bool DataDirLock::acquire()
     const QString shownLock = QDir::toNativeSeparators(lockPath);
     const QString shownDirectory = QDir::toNativeSeparators(directory);
     if (file.error() != QLockFile::LockFailedError) {
-        refusal = unwritableMessage.arg(shownLock, whyNotWritable(lockPath));
+        refusal = tr(unwritableMessage).arg(shownLock, whyNotWritable(lockPath));
         return false;
     }
     const QFileInfo info(lockPath);
     qint64 pid = 0;
     if (info.isFile() && (pid = holderPid(file)) > 0) {
-        refusal = heldMessage.arg(shownDirectory).arg(pid);
+        refusal = tr(heldMessage).arg(shownDirectory).arg(pid);
         return false;
     }
-    refusal = (info.isDir() ? folderMessage : unreadableMessage).arg(shownLock, shownDirectory);
+    refusal
+        = (info.isDir() ? tr(folderMessage) : tr(unreadableMessage)).arg(shownLock, shownDirectory);
     return false;
 }

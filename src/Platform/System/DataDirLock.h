@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QLockFile>
 #include <QString>
 
@@ -7,6 +8,8 @@
 // left by a process that has gone is taken over.
 class DataDirLock
 {
+    Q_DECLARE_TR_FUNCTIONS(DataDirLock)
+
 public:
     explicit DataDirLock(const QString& directory);
 

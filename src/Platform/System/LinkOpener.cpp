@@ -8,14 +8,16 @@
 namespace {
 LinkOpener::SystemOpener systemOpener;
 
-const QString noPhoneMessage
-    = QStringLiteral("There is no application for phone calls on this device.");
-const QString noMessagesMessage
-    = QStringLiteral("There is no application for messages on this device.");
-const QString noMailMessage = QStringLiteral("There is no application for e-mail on this device.");
-const QString noWebMessage = QStringLiteral("There is no application for the web on this device.");
-const QString noHandlerMessage
-    = QStringLiteral("There is no application on this device that opens this link.");
+const char* const noPhoneMessage
+    = QT_TRANSLATE_NOOP("LinkOpener", "There is no application for phone calls on this device.");
+const char* const noMessagesMessage
+    = QT_TRANSLATE_NOOP("LinkOpener", "There is no application for messages on this device.");
+const char* const noMailMessage
+    = QT_TRANSLATE_NOOP("LinkOpener", "There is no application for e-mail on this device.");
+const char* const noWebMessage
+    = QT_TRANSLATE_NOOP("LinkOpener", "There is no application for the web on this device.");
+const char* const noHandlerMessage = QT_TRANSLATE_NOOP(
+    "LinkOpener", "There is no application on this device that opens this link.");
 } // namespace
 
 LinkOpener* LinkOpener::instance()
@@ -41,14 +43,14 @@ QString LinkOpener::missingHandlerMessage(const QString& link)
 {
     const QString scheme = QUrl::fromEncoded(link.toUtf8()).scheme().toLower();
     if (scheme == QLatin1String("tel"))
-        return noPhoneMessage;
+        return tr(noPhoneMessage);
     if (scheme == QLatin1String("sms"))
-        return noMessagesMessage;
+        return tr(noMessagesMessage);
     if (scheme == QLatin1String("mailto"))
-        return noMailMessage;
+        return tr(noMailMessage);
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return noWebMessage;
-    return noHandlerMessage;
+        return tr(noWebMessage);
+    return tr(noHandlerMessage);
 }
 
 void LinkOpener::setSystemOpener(SystemOpener opener)
