@@ -29,20 +29,26 @@ void StartUp::readEarly()
     const QString path = db.filePath();
     if (!QFileInfo(path).isFile())
         return;
-    using Read = std::shared_ptr<std::optional<QList<HospitalEntry>>>;
     readingEarly = true;
-    // In a shared pointer, so that the entries are held once, here. A start-up gone before the
-    // read ends does not wait for it: the read ends on its own and its entries are dropped.
-    QFuture<Read> work = QtConcurrent::run([path] {
-        return std::make_shared<std::optional<QList<HospitalEntry>>>(
-            DirectoryRead::readAll(path, DirectoryRead::wholeDirectoryByName));
-    });
-    thenOn(this, work, [this](const Read& read) {
-        readAlready = std::move(*read);
+    readOnWorker([this](std::optional<QList<HospitalEntry>> read) {
+        readAlready = std::move(read);
         readingEarly = false;
         if (std::exchange(openWhenRead, false))
             open();
     });
+}
+
+template<typename Handler> void StartUp::readOnWorker(Handler handler)
+{
+    using Read = std::shared_ptr<std::optional<QList<HospitalEntry>>>;
+    // In a shared pointer, so that the entries are held once, here. A start-up gone before the
+    // read ends does not wait for it: the read ends on its own and its entries are dropped.
+    QFuture<Read> work = QtConcurrent::run([path = db.filePath()] {
+        return std::make_shared<std::optional<QList<HospitalEntry>>>(
+            DirectoryRead::readAll(path, DirectoryRead::wholeDirectoryByName));
+    });
+    thenOn(this, work,
+        [handler = std::move(handler)](const Read& read) mutable { handler(std::move(*read)); });
 }
 
 // A finished file is read as it is; anything else is set up, in place.
@@ -94,7 +100,14 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
         parser.processXML(loaded.takeData(), &QuitOnSignal::requested);
         db.finishFirstRun();
         firstRunPending = false;
-        readBack();
+        // Committed: read on workers, as a later start reads, while this thread is free.
+        readOnWorker([this](std::optional<QList<HospitalEntry>> read) {
+            try {
+                readBack(std::move(read));
+            } catch (const DataBaseError& error) {
+                dataBaseFailed(error);
+            }
+        });
     } catch (const XmlLoaderParser::Stopped&) {
         // The app is quitting: nothing to tell, nothing to keep.
         abandonFirstRun();

@@ -117,6 +117,9 @@ Q_SIGNALS:
 
 private:
     void setUpFirstRun();
+    // Reads every hospital in name order on workers and hands the list, or nothing when that
+    // read failed, to handler on this thread.
+    template<typename Handler> void readOnWorker(Handler handler);
     void readBack(std::optional<QList<HospitalEntry>> early = std::nullopt);
     void abandonFirstRun();
     void fail(const QString& message, const QString& path, const QString& detail);
