@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build qt6-base-dev qt6-positioning-dev libqt6sql6-sqlite
           qt6-svg-dev qt6-qpa-plugins libpugixml-dev libsqlite3-dev libbenchmark-dev sqlite3
           qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
-          xvfb xauth x11-utils xdotool fonts-dejavu-core fonts-noto-core desktop-file-utils appstream
-          dpkg-dev file)
+          xvfb xauth x11-utils xdotool fonts-dejavu-core fonts-lohit-deva fonts-lohit-knda
+          desktop-file-utils appstream dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

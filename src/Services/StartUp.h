@@ -32,7 +32,7 @@ public:
     // %1: the largest size read, in MB.
     static QString directoryTooLargeMessage()
     {
-        return tr("The hospital directory file is larger than %1 MB, the most Vantel reads, so no "
+        return tr("The hospital directory file is larger than %L1 MB, the most Vantel reads, so no "
                   "hospitals can be listed.");
     }
     static QString directoryInvalidMessage()
