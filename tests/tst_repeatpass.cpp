@@ -1,11 +1,15 @@
 #include "TestSupport.h"
 
+#include "Platform/Controls/BusyIndicator.h"
 #include "Platform/List/RowList.h"
 #include "Platform/Location/ScriptedLocationSensor.h"
+#include "Services/DistanceCalculator.h"
 #include "Vantel.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
 
+#include <QPointF>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -45,6 +49,38 @@ struct Published
     }
     friend bool operator==(const Published&, const Published&) = default;
 };
+
+// Every list a pass publishes still holds the data it held when published: none was rebuilt.
+bool sameData(const Published& before, const Published& now)
+{
+    return now.inRange.isSharedWith(before.inRange) && now.latitudes.isSharedWith(before.latitudes)
+        && now.longitudes.isSharedWith(before.longitudes) && now.names.isSharedWith(before.names)
+        && now.ids.isSharedWith(before.ids) && now.temp.isSharedWith(before.temp)
+        && now.mapNames.isSharedWith(before.mapNames)
+        && now.searchNames.isSharedWith(before.searchNames);
+}
+
+// The hospitals a full pass finds: every one strictly closer than the radius to the point.
+QList<HospitalEntry> closerThanRadius(const QList<HospitalEntry>& entries, QPointF from)
+{
+    QList<HospitalEntry> found;
+    for (const HospitalEntry& entry : entries) {
+        if (DistanceCalculator::distanceKm(from.x(), from.y(), entry.latitude, entry.longitude)
+            < DistanceCalculator::disRadius)
+            found.append(entry);
+    }
+    return found;
+}
+
+void verifyRowsShow(const ListView& view, const QList<HospitalEntry>& expected)
+{
+    QCOMPARE(view.list->count(), int(expected.size()));
+    for (int index = 0; index < int(expected.size()); ++index) {
+        const auto* row = qobject_cast<ListItem*>(view.list->rowWidgetAt(index));
+        QVERIFY(row);
+        QCOMPARE(row->storeObj->id, expected.at(index).id);
+    }
+}
 
 using Change = std::function<void(ListView&)>;
 } // namespace
@@ -89,6 +125,10 @@ private Q_SLOTS:
             ListView::names[0] = QStringLiteral("Other");
             ListView::arrcollTemp.clear();
         }) << 5;
+        QTest::newRow("the radius narrowed")
+            << Change([](ListView&) { DistanceCalculator::disRadius = 100; }) << 4;
+        QTest::newRow("the radius narrowed to nothing")
+            << Change([](ListView&) { DistanceCalculator::disRadius = 1; }) << 0;
         QTest::newRow("a name box re-ordered its names") << Change([](ListView&) {
             QStringList reversed = ListView::arrcoll->stringList();
             std::reverse(reversed.begin(), reversed.end());
@@ -118,12 +158,74 @@ private Q_SLOTS:
         sensor.deliver(12.9969291, 77.536892);
         QCOMPARE(Published::now(), Published::of(expected));
         // The rows show it too.
-        QCOMPARE(view.list->count(), inRange);
-        for (int index = 0; index < inRange; ++index) {
-            const auto* row = qobject_cast<ListItem*>(view.list->rowWidgetAt(index));
-            QVERIFY(row);
-            QCOMPARE(row->storeObj->id, expected.at(index).id);
+        verifyRowsShow(view, expected);
+    }
+
+    // While location is allowed, distances are measured from the fixed point: an update that
+    // changes nothing else finds what is published already, and leaves it as it is.
+    void anUnchangedUpdateKeepsWhatIsPublished()
+    {
+        ScriptedLocationSensor sensor(true, false);
+        ListView view(&sensor, QString());
+        view.resize(800, 600);
+        view.show();
+        view.loadList();
+        QTRY_VERIFY(Vantel::sts);
+        const Published before = Published::now();
+        QCOMPARE(before, Published::of(view.array));
+        QSignalSpy mapResets(ListView::arrcoll.data(), &QAbstractItemModel::modelReset);
+        QSignalSpy searchResets(ListView::storeNames.data(), &QAbstractItemModel::modelReset);
+        QSignalSpy unlocked(&view, &ListView::tabsUnlocked);
+        view.list->setSelectedIndex(2);
+
+        Vantel::sts = false;
+        sensor.deliver(12.9969291, 77.536892);
+        sensor.deliver(51.5, -0.12);
+        sensor.deliver(-33.9, 151.2);
+
+        QCOMPARE(Published::now(), before);
+        QVERIFY(sameData(before, Published::now()));
+        QCOMPARE(mapResets.size(), 0);
+        QCOMPARE(searchResets.size(), 0);
+        verifyRowsShow(view, before.inRange);
+        // The rest of the pass is done as ever: the position kept, the selection gone, the tabs
+        // unlocked.
+        QCOMPARE(ListView::curLat, -33.9);
+        QCOMPARE(ListView::curLon, 151.2);
+        QVERIFY(!view.list->selectedItem().isValid());
+        QVERIFY(Vantel::sts);
+        QCOMPARE(unlocked.size(), 3);
+        QVERIFY(view.busyIndicator->isHidden());
+        QCOMPARE(sensor.intervalRequests(), (QList<int> {300000, 300000, 300000}));
+    }
+
+    // After a muted start the reported position is the centre: each update that moves it
+    // publishes what a full pass from there finds.
+    void aMutedStartFollowsTheMovingPosition()
+    {
+        setProfileValue(QStringLiteral("*Search Radius"), QStringLiteral("100"));
+        ScriptedLocationSensor sensor(true, true);
+        ListView view(&sensor, QString());
+        view.resize(800, 600);
+        view.show();
+        view.loadList();
+        QTRY_VERIFY(view.busyIndicator->isHidden());
+        QCOMPARE(DistanceCalculator::disRadius, 100);
+
+        const QList<QPointF> positions {{12.9969291, 77.536892}, {12.1743, 76.07655},
+            {12.1743, 76.07655}, {12.1744, 76.07655}, {13.3379218, 77.1173455}, {51.5, -0.12},
+            {12.9969291, 77.536892}};
+        QList<int> found;
+        for (const QPointF& position : positions) {
+            sensor.deliver(position.x(), position.y());
+            const QList<HospitalEntry> expected = closerThanRadius(view.array, position);
+            QCOMPARE(Published::now(), Published::of(expected));
+            verifyRowsShow(view, expected);
+            found.append(int(expected.size()));
         }
+        QVERIFY(!ListView::gpsStatus);
+        // The moves took hospitals in and out of range.
+        QCOMPARE(found, (QList<int> {4, 1, 1, 1, 4, 0, 4}));
     }
 
 private:

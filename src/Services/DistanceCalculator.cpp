@@ -34,13 +34,23 @@ double DistanceCalculator::haversineKm(double fromLatitude, double cosFromLatitu
     return earthRadiusKm * c;
 }
 
+DistanceCalculator::Centre DistanceCalculator::centre()
+{
+    if (ListView::gpsStatus)
+        return {referenceLatitude, referenceLongitude, disRadius};
+    return {ListView::curLat, ListView::curLon, disRadius};
+}
+
 bool DistanceCalculator::calDistance(double latitude, double longitude) const
 {
-    const double fromLatitude = ListView::gpsStatus ? referenceLatitude : ListView::curLat;
-    const double fromLongitude = ListView::gpsStatus ? referenceLongitude : ListView::curLon;
-    if (fromLatitude != cosLatitudeOf) {
-        cosLatitude = std::cos(radians(fromLatitude));
-        cosLatitudeOf = fromLatitude;
+    const Centre from = centre();
+    if (!(from == measuredFrom)) {
+        cosLatitude = std::cos(radians(from.latitude));
+        box = RangeBox(from.latitude, from.longitude, from.radius);
+        measuredFrom = from;
     }
-    return haversineKm(fromLatitude, cosLatitude, fromLongitude, latitude, longitude) < disRadius;
+    if (!box.mayHold(latitude, longitude))
+        return false;
+    return haversineKm(from.latitude, cosLatitude, from.longitude, latitude, longitude)
+        < from.radius;
 }

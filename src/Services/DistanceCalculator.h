@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Services/RangeBox.h"
+
+#include <QtNumeric>
+
 // Decides whether a hospital lies within the search radius.
 class DistanceCalculator
 {
@@ -11,6 +15,17 @@ public:
 
     // Search radius in whole kilometres.
     static inline int disRadius = defaultRadiusKm;
+
+    // The point distances are measured from and the radius, as calDistance reads them now.
+    struct Centre
+    {
+        double latitude = qQNaN();
+        double longitude = qQNaN();
+        int radius = 0;
+
+        friend bool operator==(const Centre&, const Centre&) = default;
+    };
+    static Centre centre();
 
     // Great-circle distance in km by the haversine formula.
     static double distanceKm(
@@ -27,7 +42,9 @@ private:
     static double haversineKm(double fromLatitude, double cosFromLatitude, double fromLongitude,
         double toLatitude, double toLongitude);
 
-    // The cosine of the last reference latitude: a pass measures every hospital from one point.
+    // What the last centre gives every test of a pass: the cosine of its latitude and the box
+    // outside which nothing is in range.
+    mutable Centre measuredFrom;
     mutable double cosLatitude = 1;
-    mutable double cosLatitudeOf = 0;
+    mutable RangeBox box;
 };

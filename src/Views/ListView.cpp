@@ -215,13 +215,26 @@ void ListView::onStatus(const QString&) { }
 
 void ListView::distCal()
 {
-    listArray.clear();
-    for (const HospitalEntry& entry : std::as_const(array)) {
-        if (distCalObj.calDistance(entry.latitude, entry.longitude))
-            listArray.append(entry);
+    const DistanceCalculator::Centre centre = DistanceCalculator::centre();
+    const bool current = centre == lastPass.centre && array.isSharedWith(lastPass.array)
+        && listArray.isSharedWith(lastPass.listArray);
+    if (current) {
+        // The list keeps its rows; only the selection goes, as when it is given its data.
+        list->setSelectedIndex(-1);
+    } else {
+        // Let go first, so that the list is rebuilt in place instead of beside a kept copy.
+        lastPass = {};
+        listArray.clear();
+        for (const HospitalEntry& entry : std::as_const(array)) {
+            if (distCalObj.calDistance(entry.latitude, entry.longitude))
+                listArray.append(entry);
+        }
+        list->setRows(int(listArray.size()),
+            [](int index) { return QVariant::fromValue(listArray.at(index)); });
+        lastPass.centre = centre;
+        lastPass.array = array;
+        lastPass.listArray = listArray;
     }
-    list->setRows(
-        int(listArray.size()), [](int index) { return QVariant::fromValue(listArray.at(index)); });
     if (!listArray.isEmpty())
         showEmptyState({});
     else if (array.isEmpty())
@@ -235,6 +248,31 @@ void ListView::distCal()
 
 void ListView::mapData()
 {
+    const bool current = listArray.isSharedWith(lastPass.mappedFrom)
+        && lat_array.isSharedWith(lastPass.lat_array)
+        && long_array.isSharedWith(lastPass.long_array) && names.isSharedWith(lastPass.names)
+        && strIds.isSharedWith(lastPass.strIds) && arrcollTemp.isSharedWith(lastPass.arrcollTemp);
+    if (!current) {
+        fillPositionLists();
+        arrcoll->setStringList(names);
+        storeNames->setStringList(names);
+        return;
+    }
+    // A name box filters the list it was given in place: it is given the names again.
+    if (!arrcoll->stringList().isSharedWith(names))
+        arrcoll->setStringList(names);
+    if (!storeNames->stringList().isSharedWith(names))
+        storeNames->setStringList(names);
+}
+
+void ListView::fillPositionLists()
+{
+    lastPass.mappedFrom = {};
+    lastPass.lat_array = {};
+    lastPass.long_array = {};
+    lastPass.names = {};
+    lastPass.strIds = {};
+    lastPass.arrcollTemp = {};
     lat_array.clear();
     long_array.clear();
     names.clear();
@@ -246,6 +284,10 @@ void ListView::mapData()
         strIds.append(entry.id);
     }
     arrcollTemp = names;
-    arrcoll->setStringList(names);
-    storeNames->setStringList(names);
+    lastPass.mappedFrom = listArray;
+    lastPass.lat_array = lat_array;
+    lastPass.long_array = long_array;
+    lastPass.names = names;
+    lastPass.strIds = strIds;
+    lastPass.arrcollTemp = arrcollTemp;
 }

@@ -90,6 +90,24 @@ private:
     void failStartUp(const QString& message);
     // The line on the empty list that says why it is empty; an empty line hides it.
     void showEmptyState(const QString& line);
+    void fillPositionLists();
+
+    // What the last pass measured from and published, sharing the lists' data: a list that
+    // anyone has changed since no longer shares it. While every list still does, a pass from the
+    // same centre finds what is published already.
+    struct LastPass
+    {
+        DistanceCalculator::Centre centre;
+        QList<HospitalEntry> array;
+        QList<HospitalEntry> listArray;
+        QList<HospitalEntry> mappedFrom;
+        QList<double> lat_array;
+        QList<double> long_array;
+        QStringList names;
+        QList<qint64> strIds;
+        QStringList arrcollTemp;
+    };
+    LastPass lastPass;
 
     LocationSensor* sensor;
     AlertPopup* alert = nullptr;
