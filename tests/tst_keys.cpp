@@ -149,6 +149,7 @@ private Q_SLOTS:
         type(QStringLiteral("Hospital"));
         // Enter over the open suggestions searches for what was typed.
         press(Qt::Key_Return);
+        waitForSearch(*search);
         QCOMPARE(openAlertMessage(*shell), QString());
         QCOMPARE(shownNames(search->list),
             QStringList(
@@ -157,6 +158,7 @@ private Q_SLOTS:
         search->ac1->selectAll();
         type(QStringLiteral("zzz"));
         press(Qt::Key_Enter);
+        waitForSearch(*search);
         QCOMPARE(openAlertMessage(*shell), noMatch);
         QCOMPARE(search->list->count(), 0);
         QCOMPARE(shownNames(search->list), QStringList());
@@ -168,6 +170,7 @@ private Q_SLOTS:
         search->ac1->selectAll();
         type(QStringLiteral("Cedar"));
         press(Qt::Key_Return);
+        waitForSearch(*search);
         QCOMPARE(shownNames(search->list), QStringList {QStringLiteral("Cedarvale Care Centre")});
     }
 
@@ -209,6 +212,7 @@ private Q_SLOTS:
             SearchView* search = openSearch();
             type(QStringLiteral("Hospital"));
             press(Qt::Key_Return);
+            waitForSearch(*search);
             list = search->list;
             QCOMPARE(list->count(), 40);
             QCOMPARE(QApplication::focusWidget(), search->ac1);
@@ -320,9 +324,10 @@ private:
             return anAlert;
         }
         if (popUp == QLatin1String("search alert")) {
-            openSearch();
+            SearchView* search = openSearch();
             type(QStringLiteral("zzz"));
             press(Qt::Key_Return);
+            waitForSearch(*search);
             [&] { QCOMPARE(openAlertMessage(*shell), noMatch); }();
             return anAlert;
         }

@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 #include "TestSupport.h"
 
+#include "Platform/Controls/BusyIndicator.h"
 #include "Platform/Controls/NameBox.h"
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
@@ -13,12 +14,22 @@
 #include "Views/ListView.h"
 #include "Views/SearchView.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
 
 namespace {
 const QString noMatch = QStringLiteral("No match found");
+const QString holderName = QStringLiteral("holder");
+// Enough that reading them takes a good many milliseconds.
+constexpr int manyHospitals = 60000;
 } // namespace
 
 class TestSearch : public QObject, public ShellFixture
@@ -194,15 +205,107 @@ private Q_SLOTS:
         QCOMPARE(listTab()->length(), 2);
     }
 
-    void aSearchTheDatabaseRefusesIsReported()
+    void aSearchWhileAnotherRunsEndsWithTheLatestOnly()
     {
         SearchView* search = openSearch();
-        // The storage goes away under the running app.
-        DataBase::resetForTests();
-        DataBase::setStorageDirectory(QStringLiteral("/nonexistent/vantel"));
-        tapSearch(search);
-        QCOMPARE(openAlertMessage(*search), SearchView::readFailedMessage());
-        QCOMPARE(search->list->count(), 0);
+        {
+            // Another program holds the file, so that the first search waits on its worker.
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            holder.setDatabaseName(data->dbPath());
+            QVERIFY(holder.open());
+            QSqlQuery lock(holder);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            // A miss first: had its answer been shown, its alert would be up.
+            for (const char* text : {"zzz", "Hospital", "Lotus"}) {
+                search->ac1->setText(QString::fromLatin1(text));
+                tapOnly(search);
+            }
+            QVERIFY(busyIndicator(search)->isVisible());
+            QVERIFY(busyIndicator(search)->isSpinning());
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        waitForSearch(*search);
+        QCOMPARE(openAlertMessage(*search), QString());
+        QCOMPARE(shownNames(search), QStringList {QStringLiteral("Lotus Grove Hospital")});
+    }
+
+    void theScreenKeepsTickingWhileALargeDirectoryIsSearched()
+    {
+        SearchView* search = openSearch();
+        addHospitals(manyHospitals);
+        // Ticks of a timer on the UI thread between the tap and the rows: a search run inside
+        // the tap's handler would let none through.
+        int ticks = 0;
+        qint64 longestGapMs = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        connect(&ticker, &QTimer::timeout, search, [&] {
+            longestGapMs = std::max(longestGapMs, sinceTick.restart());
+            if (search->list->count() == 0)
+                ++ticks;
+        });
+        sinceTick.start();
+        ticker.start();
+        tapOnly(search);
+        waitForSearch(*search);
+        ticker.stop();
+        QCOMPARE(search->list->count(), manyHospitals + 5);
+        qInfo("%d ticks during the search, the longest gap %lld ms", ticks, longestGapMs);
+        QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
+    }
+
+    void aDatabaseThatFailsDuringTheSearchIsReported_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("storage gone, connection closed")
+            << QStringLiteral("gone") << SearchView::readFailedMessage();
+        QTest::newRow("file damaged under the running app")
+            << QStringLiteral("damaged") << SearchView::readFailedMessage();
+        QTest::newRow("file locked past the wait")
+            << QStringLiteral("locked") << SearchView::readFailedMessage();
+        // The search reads the file the app opened, as every other statement does.
+        QTest::newRow("file removed from its folder, still open")
+            << QStringLiteral("removed") << QString();
+    }
+    void aDatabaseThatFailsDuringTheSearchIsReported()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, message);
+        SearchView* search = openSearch();
+        QSqlDatabase holder;
+        std::unique_ptr<QSqlQuery> lock;
+        if (failure == QLatin1String("gone")) {
+            DataBase::resetForTests();
+            DataBase::setStorageDirectory(QStringLiteral("/nonexistent/vantel"));
+        } else if (failure == QLatin1String("damaged")) {
+            QFile file(data->dbPath());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write("not a database!!"), qint64(16));
+        } else if (failure == QLatin1String("locked")) {
+            holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+            holder.setDatabaseName(data->dbPath());
+            QVERIFY(holder.open());
+            lock = std::make_unique<QSqlQuery>(holder);
+            QVERIFY(lock->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        } else {
+            QVERIFY(QFile::remove(data->dbPath()));
+        }
+        tapOnly(search);
+        // The UI thread never waits for the worker: the wheel turns meanwhile.
+        QVERIFY(busyIndicator(search)->isSpinning());
+        waitForSearch(*search);
+        QCOMPARE(openAlertMessage(*search), message);
+        QCOMPARE(search->list->count(), message.isEmpty() ? 5 : 0);
+        if (lock) {
+            lock.reset();
+            holder.close();
+            holder = {};
+            QSqlDatabase::removeDatabase(holderName);
+        }
     }
 
 private:
@@ -220,7 +323,42 @@ private:
 
     ViewNavigator* listTab() const { return shell->navigator(Vantel::listTab); }
 
+    static BusyIndicator* busyIndicator(SearchView* search)
+    {
+        return search->findChild<BusyIndicator*>(QStringLiteral("busyIndicator"));
+    }
+
+    // Stores count more hospitals, through a connection of the test's own.
+    void addHospitals(int count)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName);
+        db.setDatabaseName(data->dbPath());
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery insert(db);
+        QVERIFY(insert.prepare(QStringLiteral(
+            "INSERT INTO storeList (id, name, address, latitude, longitude) VALUES (?, ?, ?, 0, 0)")));
+        for (int i = 0; i < count; ++i) {
+            insert.addBindValue(1000 + i);
+            insert.addBindValue(QStringLiteral("Added Speciality Hospital %1").arg(i));
+            insert.addBindValue(QStringLiteral("%1 Long Road, Far Town").arg(i));
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(db.commit());
+        insert = QSqlQuery();
+        db.close();
+        db = {};
+        QSqlDatabase::removeDatabase(holderName);
+    }
+
+    // Taps the search button and waits for the answer.
     static void tapSearch(SearchView* search)
+    {
+        tapOnly(search);
+        waitForSearch(*search);
+    }
+
+    static void tapOnly(SearchView* search)
     {
         QTest::mouseClick(
             search->findChild<QWidget*>(QStringLiteral("searchButton")), Qt::LeftButton);

@@ -261,6 +261,7 @@ private Q_SLOTS:
         QVERIFY(search);
         search->ac1->setText(QStringLiteral("Hospital"));
         search->searchKey();
+        waitForSearch(*search);
         QTest::mouseClick(
             search->list->rowWidgetAt(0)->findChild<TapIcon*>(QStringLiteral("arrowIcon")),
             Qt::LeftButton);

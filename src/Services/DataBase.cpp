@@ -28,6 +28,8 @@ const QString profileQuery = QStringLiteral("SELECT * FROM profile");
 const QString selectValue = QStringLiteral("SELECT value FROM profile WHERE key=:key");
 // The last name is read with a trailing blank in the statement; same result, its own text.
 const QString selectLastName = QStringLiteral("SELECT value FROM profile WHERE key=:key ");
+const QString searchStatement
+    = QStringLiteral("SELECT * from storeList WHERE name LIKE ? ORDER BY name");
 
 const QStringList tableNames = {QStringLiteral("storeList"), QStringLiteral("favList"),
     QStringLiteral("profileChkBox"), QStringLiteral("profile")};
@@ -120,6 +122,16 @@ QStringList sampleValues()
     };
 }
 
+// The hospitals whose names contain text, in name order, or nothing when none does.
+std::optional<QList<HospitalEntry>> found(SqliteStatement& select, const QString& text)
+{
+    select.bind(1, QString(QLatin1Char('%') + text + QLatin1Char('%')));
+    QList<HospitalEntry> entries = select.entries();
+    if (entries.isEmpty())
+        return std::nullopt;
+    return entries;
+}
+
 } // namespace
 
 void DataBase::setStorageDirectory(const QString& path)
@@ -151,7 +163,15 @@ SqliteConnection& DataBase::openConnection()
 
 void DataBase::closeConnection()
 {
+    // A search still running keeps its own hold on the reader until it ends.
+    reader.reset();
     connection.reset();
+}
+
+std::shared_ptr<SqliteConnection> DataBase::searchConnection()
+{
+    openConnection();
+    return reader;
 }
 
 void DataBase::rollBack() noexcept
@@ -212,7 +232,12 @@ void DataBase::createDatabase()
     auto db = std::make_unique<SqliteConnection>(
         filePath(), SqliteConnection::Mode::ReadWrite, busyTimeoutMs);
     markIfFinished(*db);
+    // Opened with the shared connection, so that both read the same file whatever happens to
+    // its name meanwhile.
+    auto searches = std::make_shared<SqliteConnection>(
+        filePath(), SqliteConnection::Mode::ReadOnly, busyTimeoutMs);
     connection = std::move(db);
+    reader = std::move(searches);
 }
 
 void DataBase::createTable(const QString& text)
@@ -308,13 +333,14 @@ QList<HospitalEntry> DataBase::mapselect(qint64 id)
 
 std::optional<QList<HospitalEntry>> DataBase::searchStore(const QString& text)
 {
-    SqliteStatement& select
-        = prepare(QStringLiteral("SELECT * from storeList WHERE name LIKE ? ORDER BY name"));
-    select.bind(1, QString(QLatin1Char('%') + text + QLatin1Char('%')));
-    QList<HospitalEntry> entries = select.entries();
-    if (entries.isEmpty())
-        return std::nullopt;
-    return entries;
+    return found(prepare(searchStatement), text);
+}
+
+std::optional<QList<HospitalEntry>> DataBase::searchStore(
+    const SqliteConnection& connection, const QString& text)
+{
+    SqliteStatement select(connection, searchStatement);
+    return found(select, text);
 }
 
 // Runs the prepared key query. A missing row (only an interrupted first start leaves one)

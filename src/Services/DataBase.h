@@ -82,6 +82,13 @@ public:
     void delete_data();
     QList<HospitalEntry> mapselect(qint64 id);
     std::optional<QList<HospitalEntry>> searchStore(const QString& text);
+    // searchStore's statement on connection, which the calling thread alone uses meanwhile.
+    static std::optional<QList<HospitalEntry>> searchStore(
+        const SqliteConnection& connection, const QString& text);
+    // A read-only connection to the file of the shared one, opened and closed with it, for
+    // searches on a worker thread; whoever holds it may run one statement at a time on it.
+    // Throws DataBaseError while the shared connection is not open.
+    static std::shared_ptr<SqliteConnection> searchConnection();
     bool usrName();
     int usrRadius();
 
@@ -120,6 +127,7 @@ private:
 
     static inline QString directory;
     static inline std::unique_ptr<SqliteConnection> connection;
+    static inline std::shared_ptr<SqliteConnection> reader;
 
     // The statement this object prepared last, and its text.
     std::unique_ptr<SqliteStatement> stmt;

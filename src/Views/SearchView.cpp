@@ -1,5 +1,6 @@
 #include "Views/SearchView.h"
 
+#include "Platform/Controls/BusyIndicator.h"
 #include "Platform/Controls/NameBox.h"
 #include "Platform/Controls/TitleButton.h"
 #include "Platform/List/RowList.h"
@@ -35,12 +36,21 @@ SearchView::SearchView(QWidget* parent)
     setTitleContent({ac1});
     // Typing goes to the box as soon as the screen is up.
     connect(this, &View::viewActivated, ac1, qOverload<>(&QWidget::setFocus));
+    connect(this, &View::viewActivated, this, [this] {
+        if (untold)
+            alertView(*std::exchange(untold, std::nullopt));
+    });
 
     auto* searchButton
         = new TitleButton(QStringLiteral(":/Assets/search.png"), tr(searchButtonName), this);
     searchButton->setObjectName(QStringLiteral("searchButton"));
     connect(searchButton, &TitleButton::clicked, this, &SearchView::searchKey);
     setActionContent({searchButton});
+
+    busyIndicator = new BusyIndicator(this);
+    busyIndicator->setObjectName(QStringLiteral("busyIndicator"));
+    busyIndicator->hide();
+    contentLayout()->addWidget(busyIndicator, 0, Qt::AlignHCenter);
 
     list = new RowList(this);
     list->setObjectName(QStringLiteral("resultList"));
@@ -52,6 +62,9 @@ SearchView::SearchView(QWidget* parent)
     alert = new AlertPopup(this);
     alert->reportUnopenedLinks();
 
+    connect(&search, &StoreSearch::searched, this, &SearchView::showFound);
+    connect(&search, &StoreSearch::failed, this, &SearchView::searchFailed);
+
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
         [this](Qt::ApplicationState state) {
             if (state == Qt::ApplicationActive)
@@ -59,21 +72,40 @@ SearchView::SearchView(QWidget* parent)
         });
 }
 
+SearchView::~SearchView()
+{
+    StoreSearch::release(std::move(found));
+}
+
 void SearchView::searchKey()
 {
-    std::optional<QList<HospitalEntry>> result;
-    try {
-        result = dbObj.searchStore(ac1->text());
-    } catch (const DataBaseError&) {
-        alertView(readFailedMessage());
-        return;
-    }
+    busyIndicator->show();
+    search.start(ac1->text());
+}
+
+void SearchView::showFound(const StoreSearch::Found& result)
+{
+    busyIndicator->hide();
     // A miss empties the list, so that the earlier results do not pass for this search's.
-    found = result ? std::move(*result) : QList<HospitalEntry>();
+    StoreSearch::release(std::exchange(found, result ? *result : QList<HospitalEntry>()));
     list->setRows(
         int(found.size()), [this](int index) { return QVariant::fromValue(found.at(index)); });
     if (!result)
-        alertView(noMatchMessage());
+        tell(noMatchMessage());
+}
+
+void SearchView::searchFailed()
+{
+    busyIndicator->hide();
+    tell(readFailedMessage());
+}
+
+void SearchView::tell(const QString& message)
+{
+    if (isVisible())
+        alertView(message);
+    else
+        untold = message;
 }
 
 void SearchView::list_clickHandler(int)

@@ -2,15 +2,19 @@
 
 #include "Models/HospitalEntry.h"
 #include "Platform/Shell/View.h"
-#include "Services/DataBase.h"
+#include "Services/StoreSearch.h"
 
 #include <QList>
+#include <optional>
 
 class AlertPopup;
+class BusyIndicator;
 class NameBox;
 class RowList;
 
-// Looks hospitals up by name in the whole directory. Kept alive while it is in its stack.
+// Looks hospitals up by name in the whole directory. Kept alive while it is in its stack. The
+// search runs on a worker thread while the busy indicator turns; a tap meanwhile searches its
+// own text next, and only the latest text's result is shown.
 class SearchView : public View
 {
     Q_OBJECT
@@ -22,6 +26,7 @@ public:
     }
 
     explicit SearchView(QWidget* parent = nullptr);
+    ~SearchView() override;
 
     void searchKey();
     void list_clickHandler(int index);
@@ -34,6 +39,13 @@ public:
     QList<HospitalEntry> found;
 
 private:
+    void showFound(const StoreSearch::Found& result);
+    void searchFailed();
+    // Shown now, or when the screen is on show again.
+    void tell(const QString& message);
+
     AlertPopup* alert = nullptr;
-    DataBase dbObj;
+    BusyIndicator* busyIndicator = nullptr;
+    StoreSearch search;
+    std::optional<QString> untold;
 };

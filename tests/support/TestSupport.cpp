@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "Platform/Controls/BusyIndicator.h"
 #include "Platform/Controls/TapIcon.h"
 #include "Platform/List/RowList.h"
 #include "Platform/List/RowWidget.h"
@@ -11,6 +12,8 @@
 #include "Views/DetailView.h"
 #include "Views/ListItem.h"
 #include "Views/ListView.h"
+#include "Views/SearchView.h"
+#include "WaitTimeout.h"
 
 #include "Services/XmlLoaderParser.h"
 
@@ -113,6 +116,13 @@ QString openAlertMessage(const QWidget& widget)
             return popup->message();
     }
     return {};
+}
+
+void waitForSearch(const SearchView& search)
+{
+    const auto* busy = search.findChild<BusyIndicator*>(QStringLiteral("busyIndicator"));
+    QVERIFY(busy);
+    QTRY_VERIFY_WITH_TIMEOUT(busy->isHidden(), waitTimeoutMs);
 }
 
 QRect shownArea(const RowWidget& row, const QString& name)

@@ -12,6 +12,7 @@ class DetailView;
 class HospitalEntry;
 class QWidget;
 class RowWidget;
+class SearchView;
 class Vantel;
 
 // The directory file the app ships.
@@ -54,6 +55,9 @@ QList<QVariantList> rawRows(const QString& dbPath, const QString& query);
 
 // The message of the alert open over widget's window, or an empty text when none is open.
 QString openAlertMessage(const QWidget& widget);
+
+// Waits until the search screen has answered its latest search: its busy indicator is gone.
+void waitForSearch(const SearchView& search);
 
 // Where a row shows the painted part (picture, text, badge, separator) or the child control of
 // that name, in the row's coordinates; an empty rectangle when it shows neither.

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Models/HospitalEntry.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// Runs searchStore on a worker thread, over the database's search connection, so that the UI
+// thread never waits for it. The app's searches run one after another. A search asked for while
+// one runs waits, and replaces any that waited before it; the running one's result is then
+// dropped. So the receiver hears of the latest text only, each result in one step.
+class StoreSearch : public QObject
+{
+    Q_OBJECT
+public:
+    using Found = std::optional<QList<HospitalEntry>>;
+
+    explicit StoreSearch(QObject* parent = nullptr);
+
+    void start(const QString& text);
+    // True from start until the latest search has been answered.
+    bool isBusy() const { return running; }
+
+    // Frees entries on a worker thread: a million of them take longer than a frame to free.
+    static void release(QList<HospitalEntry> entries);
+
+Q_SIGNALS:
+    // The latest search's hospitals in name order, or nothing when none matched.
+    void searched(const StoreSearch::Found& found);
+    // The latest search could not read the database.
+    void failed();
+
+private:
+    void run(const QString& text);
+
+    bool running = false;
+    std::optional<QString> waiting;
+};
