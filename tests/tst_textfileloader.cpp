@@ -10,6 +10,15 @@
 #include <memory>
 #include <sys/stat.h>
 
+namespace {
+// What the loader opened, read to its end; nothing when it opened nothing.
+QByteArray readOpened(TextFileLoader& loader)
+{
+    const std::unique_ptr<QIODevice> file = loader.takeFile();
+    return file ? file->readAll() : QByteArray();
+}
+} // namespace
+
 class TestTextFileLoader : public QObject
 {
     Q_OBJECT
@@ -21,7 +30,7 @@ private Q_SLOTS:
     void missingFileCompletesWithAnError();
     void destroyedLoaderIsNotTouched_data();
     void destroyedLoaderIsNotTouched();
-    void takenTextLeavesTheLoaderEmpty();
+    void takenFileLeavesTheLoaderEmpty();
     void onlyARegularFileUpToTheLimitIsRead_data();
     void onlyARegularFileUpToTheLimitIsRead();
 };
@@ -67,7 +76,7 @@ void TestTextFileLoader::loadsWithoutBlockingAndCompletesOnItsThread()
     QCOMPARE(completed.first().at(0).value<TextFileLoader*>(), &loader);
     QCOMPARE(completedOn, loader.thread());
     QVERIFY2(loader.ok(), qPrintable(loader.errorString()));
-    QCOMPARE(loader.data(), expected);
+    QCOMPARE(readOpened(loader), expected);
 }
 
 void TestTextFileLoader::missingFileCompletesWithAnError_data()
@@ -88,14 +97,14 @@ void TestTextFileLoader::missingFileCompletesWithAnError()
     QVERIFY(completed.wait());
     QVERIFY(!loader.ok());
     QVERIFY2(loader.errorString().contains(path), qPrintable(loader.errorString()));
-    QVERIFY(loader.data().isEmpty());
+    QVERIFY(!loader.takeFile());
 }
 
 void TestTextFileLoader::destroyedLoaderIsNotTouched_data()
 {
     QTest::addColumn<bool>("afterPosting");
 
-    QTest::newRow("destroyed while the file is still being read") << false;
+    QTest::newRow("destroyed while the file is still being opened") << false;
     QTest::newRow("destroyed after its result was posted") << true;
 }
 
@@ -118,28 +127,25 @@ void TestTextFileLoader::destroyedLoaderIsNotTouched()
     QVERIFY(!completed);
 }
 
-// The importer takes the text over, so that a large directory is not held twice.
-void TestTextFileLoader::takenTextLeavesTheLoaderEmpty()
+// The importer takes the opened file over and reads it at its own pace.
+void TestTextFileLoader::takenFileLeavesTheLoaderEmpty()
 {
     QFile asset(QStringLiteral(":/Assets/data.xml"));
     QVERIFY(asset.open(QIODevice::ReadOnly));
     const QByteArray expected = asset.readAll();
 
-    // Taken in the completion handler, as the list screen takes it: its only copy.
+    // Taken in the completion handler, as the list screen takes it.
     TextFileLoader loader;
-    QByteArray taken;
-    bool onlyCopy = false;
-    connect(&loader, &TextFileLoader::completed, this, [&](TextFileLoader* done) {
-        taken = done->takeData();
-        onlyCopy = taken.isDetached();
-    });
+    std::unique_ptr<QIODevice> taken;
+    connect(&loader, &TextFileLoader::completed, this,
+        [&](TextFileLoader* done) { taken = done->takeFile(); });
     QSignalSpy completed(&loader, &TextFileLoader::completed);
-    loader.load(asset.fileName());
+    loader.load(asset.fileName(), 1000000);
     QVERIFY(completed.wait());
-    QCOMPARE(taken, expected);
-    QVERIFY(onlyCopy);
-    QVERIFY(loader.data().isEmpty());
-    QVERIFY(loader.takeData().isEmpty());
+    QVERIFY(taken);
+    QCOMPARE(taken->readAll(), expected);
+    QVERIFY(!loader.takeFile());
+    QCOMPARE(loader.sizeLimit(), 1000000);
 }
 
 void TestTextFileLoader::onlyARegularFileUpToTheLimitIsRead_data()
@@ -196,11 +202,11 @@ void TestTextFileLoader::onlyARegularFileUpToTheLimitIsRead()
     QCOMPARE(int(loader.failed()), failure);
     QCOMPARE(loader.ok(), failure == int(TextFileLoader::Failure::None));
     if (loader.ok()) {
-        QCOMPARE(loader.data(), QByteArray("0123456789"));
+        QCOMPARE(readOpened(loader), QByteArray("0123456789"));
         return;
     }
     QCOMPARE(loader.errorString(), QStringLiteral("Cannot read %1: %2").arg(path, error));
-    QVERIFY(loader.data().isEmpty());
+    QVERIFY(!loader.takeFile());
 }
 
 QTEST_MAIN(TestTextFileLoader)

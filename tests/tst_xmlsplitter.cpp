@@ -1,9 +1,11 @@
 #include "Services/XmlEntrySplitter.h"
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTest>
 #include <array>
+#include <limits>
 #include <pugixml.hpp>
 #include <random>
 
@@ -42,11 +44,13 @@ QStringList wholeDocument(QByteArray text)
     return read;
 }
 
-// The same, read one child at a time.
-QStringList childByChild(const QByteArray& text)
+// The same, read one child at a time, the text read pieceSize bytes at a time.
+QStringList childByChild(QByteArray text, qsizetype pieceSize = XmlEntrySplitter::defaultPieceSize)
 {
+    QBuffer source(&text);
+    source.open(QIODevice::ReadOnly);
     try {
-        XmlEntrySplitter splitter(text);
+        XmlEntrySplitter splitter(source, std::numeric_limits<qint64>::max(), pieceSize);
         QStringList read {QString::fromUtf8(splitter.rootName().toByteArray())};
         for (QByteArrayView child = splitter.nextChild(); !child.isEmpty();
              child = splitter.nextChild()) {
@@ -76,6 +80,7 @@ class TestXmlSplitter : public QObject
 private Q_SLOTS:
     void readsAsTheWholeDocument_data();
     void readsAsTheWholeDocument();
+    void reportsWhereTheRootIsLeftOpen_data();
     void reportsWhereTheRootIsLeftOpen();
     void mutatedShippedFilesReadAsTheWholeDocument();
 };
@@ -140,14 +145,29 @@ void TestXmlSplitter::readsAsTheWholeDocument()
     QFETCH(bool, valid);
     const QStringList whole = wholeDocument(text);
     QCOMPARE(whole.first() != QStringLiteral("invalid"), valid);
-    QCOMPARE(childByChild(text), whole);
+    // Read whole, and in pieces that end inside every kind of markup.
+    for (const qsizetype pieceSize : {XmlEntrySplitter::defaultPieceSize, qsizetype(1),
+             qsizetype(2), qsizetype(3), qsizetype(7), qsizetype(64)})
+        QCOMPARE(childByChild(text, pieceSize), whole);
+}
+
+// Counted from the start of the text, however much of it was already let go.
+void TestXmlSplitter::reportsWhereTheRootIsLeftOpen_data()
+{
+    QTest::addColumn<qsizetype>("pieceSize");
+    QTest::newRow("read whole") << XmlEntrySplitter::defaultPieceSize;
+    QTest::newRow("read in pieces of 4 bytes") << qsizetype(4);
 }
 
 void TestXmlSplitter::reportsWhereTheRootIsLeftOpen()
 {
-    const QByteArray text = "<m><h>1</h>";
-    XmlEntrySplitter splitter(text);
-    QCOMPARE(splitter.nextChild(), QByteArrayView("<h>1</h>"));
+    QFETCH(qsizetype, pieceSize);
+    QByteArray text = "<m><h>1</h><h>2</h><h>3</h>";
+    QBuffer source(&text);
+    source.open(QIODevice::ReadOnly);
+    XmlEntrySplitter splitter(source, std::numeric_limits<qint64>::max(), pieceSize);
+    for (const char* child : {"<h>1</h>", "<h>2</h>", "<h>3</h>"})
+        QCOMPARE(splitter.nextChild(), QByteArrayView(child));
     try {
         splitter.nextChild();
         QFAIL("an open root passed");
@@ -195,7 +215,7 @@ void TestXmlSplitter::mutatedShippedFilesReadAsTheWholeDocument()
         const QStringList whole = wholeDocument(text);
         if (whole.first() == QStringLiteral("invalid"))
             ++refused;
-        const QStringList read = childByChild(text);
+        const QStringList read = childByChild(text, round % 2 == 0 ? 1 + below(32) : 4096);
         if (read != whole) {
             QFAIL(qPrintable(
                 QStringLiteral("round %1: the whole document reads %2, child by "

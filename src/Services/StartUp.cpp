@@ -97,7 +97,7 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
                                                                    : Cause::Unreadable,
                 loaded.errorString());
         }
-        parser.processXML(loaded.takeData(), &QuitOnSignal::requested);
+        parser.processXML(*loaded.takeFile(), loaded.sizeLimit(), &QuitOnSignal::requested);
         db.finishFirstRun();
         firstRunPending = false;
         // Committed: read on workers, as a later start reads, while this thread is free.

@@ -1,5 +1,7 @@
 #include "Services/XmlEntrySplitter.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -38,14 +40,6 @@ bool endsName(char c)
     return nameEnds[static_cast<unsigned char>(c)];
 }
 
-// The parser takes a NUL byte for the end of the text: what follows it is never read, and a
-// root still open there is an error.
-QByteArrayView beforeNul(QByteArrayView text)
-{
-    const qsizetype nul = text.indexOf('\0');
-    return nul < 0 ? text : text.first(nul);
-}
-
 bool isNameStart(char c)
 {
     const auto byte = static_cast<unsigned char>(c);
@@ -54,9 +48,77 @@ bool isNameStart(char c)
 }
 } // namespace
 
-XmlEntrySplitter::XmlEntrySplitter(QByteArrayView whole)
-    : text(beforeNul(whole))
+template<typename Step> auto XmlEntrySplitter::withEnoughText(Step step)
 {
+    for (;;) {
+        const qsizetype start = position;
+        try {
+            return step();
+        } catch (const Malformed& error) {
+            if (complete)
+                throw Malformed(error.what(), base + error.offset);
+            position = start;
+            readMore(start);
+        }
+    }
+}
+
+XmlEntrySplitter::XmlEntrySplitter(QIODevice& source, qint64 sizeLimit, qsizetype pieceSize)
+    : source(source)
+    , sizeLimit(sizeLimit)
+    , pieceSize(std::max<qsizetype>(1, pieceSize))
+{
+    append(this->pieceSize);
+    withEnoughText([this] { findRoot(); });
+}
+
+void XmlEntrySplitter::readMore(qsizetype keepFrom)
+{
+    const qsizetype kept = text.size() - keepFrom;
+    std::memmove(buffer.data(), buffer.constData() + keepFrom, std::size_t(kept));
+    base += keepFrom;
+    position -= keepFrom;
+    text = QByteArrayView(buffer.constData(), kept);
+    append(std::max(pieceSize, kept));
+}
+
+void XmlEntrySplitter::readToEnd()
+{
+    while (!complete)
+        append(std::max(pieceSize, text.size()));
+}
+
+void XmlEntrySplitter::append(qsizetype room)
+{
+    const qsizetype held = text.size();
+    if (buffer.size() < held + room)
+        buffer.resize(held + room);
+    qsizetype filled = held;
+    while (filled < held + room) {
+        const qint64 got = source.read(buffer.data() + filled, held + room - filled);
+        if (got < 0)
+            throw Unreadable(source.errorString(), false);
+        if (got == 0) {
+            complete = true;
+            break;
+        }
+        filled += qsizetype(got);
+    }
+    if (base + filled > sizeLimit)
+        throw Unreadable(QStringLiteral("it is larger than %1 bytes").arg(sizeLimit), true);
+    // The parser takes a NUL byte for the end of the text: what follows it is never read, and
+    // a root still open there is an error.
+    if (const void* nul
+        = std::memchr(buffer.constData() + held, '\0', std::size_t(filled - held))) {
+        filled = static_cast<const char*>(nul) - buffer.constData();
+        complete = true;
+    }
+    text = QByteArrayView(buffer.constData(), filled);
+}
+
+void XmlEntrySplitter::findRoot()
+{
+    position = 0;
     if (text.isEmpty())
         throw Malformed(noRoot, 0);
     if (startsWith(0, "\xef\xbb\xbf"))
@@ -82,13 +144,13 @@ XmlEntrySplitter::XmlEntrySplitter(QByteArrayView whole)
         const qsizetype nameEnd = pastName(index + 1);
         if (nameEnd == index + 1)
             throw Malformed(badStartTag, index);
-        root = text.sliced(index + 1, nameEnd - index - 1);
+        root = text.sliced(index + 1, nameEnd - index - 1).toByteArray();
         bool empty = false;
         position = pastTag(nameEnd, empty);
         // What comes before the children, as the parser reads it: the root's attributes too.
         QByteArray head = text.first(position).toByteArray();
         if (!empty)
-            head += "</" + root.toByteArray() + '>';
+            head += "</" + root + '>';
         parse(head, 0, 0);
         if (empty) {
             finished = true;
@@ -242,6 +304,11 @@ qsizetype XmlEntrySplitter::pastElement(qsizetype begin) const
 
 QByteArrayView XmlEntrySplitter::nextChild()
 {
+    return withEnoughText([this] { return childAtPosition(); });
+}
+
+QByteArrayView XmlEntrySplitter::childAtPosition()
+{
     while (!finished) {
         const qsizetype index = find('<', position);
         if (index < 0)
@@ -272,6 +339,7 @@ QByteArrayView XmlEntrySplitter::nextChild()
 // refuses a stray end tag; whatever stands there is given to it, behind an empty element.
 void XmlEntrySplitter::checkEpilog()
 {
+    readToEnd();
     const qsizetype epilog = position;
     if (std::all_of(text.begin() + epilog, text.end(), isSpace))
         return;

@@ -6,6 +6,7 @@
 #include "Services/RecordQueue.h"
 #include "Services/XmlEntrySplitter.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QString>
 #include <QThreadPool>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <pugixml.hpp>
 
@@ -153,22 +155,24 @@ XmlLoaderParser::DirectoryError invalidXml(const char* description, qsizetype of
             .arg(offset));
 }
 
-// Each entry is parsed on its own, in place: the text is held once and only one entry's tree
-// exists at a time. pugixml keeps an `&` that starts no complete reference as a literal; the
-// dept texts of the directory rely on it. Ends early when the storing side stops.
-void parseEntries(XmlEntrySplitter& splitter, char* text, RecordQueue& queue)
+// Each entry is parsed on its own, from a copy of its text: only one entry's tree exists at a
+// time. pugixml keeps an `&` that starts no complete reference as a literal; the dept texts of
+// the directory rely on it. Ends early when the storing side stops.
+void parseEntries(XmlEntrySplitter& splitter, RecordQueue& queue)
 {
     int position = 0;
     pugi::xml_document document;
+    QByteArray piece;
     RecordQueue::Batch batch;
     for (QByteArrayView child = splitter.nextChild(); !child.isEmpty();
          child = splitter.nextChild()) {
-        const qsizetype offset = child.data() - text;
+        piece.resize(child.size());
+        std::memcpy(piece.data(), child.data(), std::size_t(child.size()));
         const pugi::xml_parse_result parsed
-            = document.load_buffer_inplace(text + offset, size_t(child.size()),
+            = document.load_buffer_inplace(piece.data(), size_t(piece.size()),
                 pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
         if (!parsed)
-            throw invalidXml(parsed.description(), offset + parsed.offset);
+            throw invalidXml(parsed.description(), splitter.offsetOf(child) + parsed.offset);
         const pugi::xml_node entry = document.document_element();
         if (qstrcmp(entry.name(), entryName) != 0)
             continue;
@@ -182,6 +186,14 @@ void parseEntries(XmlEntrySplitter& splitter, char* text, RecordQueue& queue)
     }
     if (!batch.empty())
         queue.push(std::move(batch));
+}
+
+XmlLoaderParser::DirectoryError unreadable(const XmlEntrySplitter::Unreadable& error)
+{
+    return XmlLoaderParser::DirectoryError(error.tooLarge
+            ? XmlLoaderParser::DirectoryError::Cause::TooLarge
+            : XmlLoaderParser::DirectoryError::Cause::Unreadable,
+        QString::fromStdString(error.what()));
 }
 
 void storeEntries(RecordQueue& queue, const std::function<bool()>& stopRequested)
@@ -212,12 +224,21 @@ void storeEntries(RecordQueue& queue, const std::function<bool()>& stopRequested
 
 void XmlLoaderParser::processXML(QByteArray loaded, const std::function<bool()>& stopRequested)
 {
-    char* const text = loaded.data();
+    QBuffer text(&loaded);
+    text.open(QIODevice::ReadOnly);
+    processXML(text, std::numeric_limits<qint64>::max(), stopRequested);
+}
+
+void XmlLoaderParser::processXML(
+    QIODevice& directory, qint64 sizeLimit, const std::function<bool()>& stopRequested)
+{
     std::optional<XmlEntrySplitter> splitter;
     try {
-        splitter.emplace(loaded);
+        splitter.emplace(directory, sizeLimit);
     } catch (const XmlEntrySplitter::Malformed& error) {
         throw invalidXml(error.what(), error.offset);
+    } catch (const XmlEntrySplitter::Unreadable& error) {
+        throw unreadable(error);
     }
     if (splitter->rootName() != rootName) {
         throw DirectoryError(DirectoryError::Cause::Invalid,
@@ -226,19 +247,22 @@ void XmlLoaderParser::processXML(QByteArray loaded, const std::function<bool()>&
                     QString::fromUtf8(rootName)));
     }
 
-    // Parsing and storing overlap: the file is parsed on a thread of its own while this one,
-    // which holds the connection, inserts the entries in document order. A failure is
-    // reported where a plain loop would meet it: after the entries before it are stored. The
-    // parser has a pool of its own, so that it starts however busy the shared one is.
+    // Reading, parsing and storing overlap: the file is read and parsed on a thread of its own
+    // while this one, which holds the connection, inserts the entries in document order. A
+    // failure is reported where a plain loop would meet it: after the entries before it are
+    // stored. The parser has a pool of its own, so that it starts however busy the shared one
+    // is.
     RecordQueue queue;
     QThreadPool parserThread;
     parserThread.setMaxThreadCount(1);
-    QFuture<void> parsed = QtConcurrent::run(&parserThread, [&queue, &splitter, text] {
+    QFuture<void> parsed = QtConcurrent::run(&parserThread, [&queue, &splitter] {
         try {
-            parseEntries(*splitter, text, queue);
+            parseEntries(*splitter, queue);
             queue.finish();
         } catch (const XmlEntrySplitter::Malformed& error) {
             queue.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
+        } catch (const XmlEntrySplitter::Unreadable& error) {
+            queue.finish(std::make_exception_ptr(unreadable(error)));
         } catch (...) {
             queue.finish(std::current_exception());
         }

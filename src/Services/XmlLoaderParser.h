@@ -5,6 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QIODevice;
+
 // Imports the hospital directory file into storeList.
 class XmlLoaderParser
 {
@@ -40,8 +42,12 @@ public:
     // Parses the file text and inserts every hospital entry, in document order, storing each
     // entry as soon as it is read: a broken file can fail after the first inserts. Throws
     // DirectoryError, or DataBaseError when the database fails for another reason than a
-    // repeated id; the caller's transaction then leaves nothing behind. Give the text over
-    // (std::move) to have it parsed in place and released on return. stopRequested, when
+    // repeated id; the caller's transaction then leaves nothing behind. stopRequested, when
     // given, is asked between batches of entries; once it says so, Stopped is thrown.
     void processXML(QByteArray loaded, const std::function<bool()>& stopRequested = {});
+    // The same, reading the text from directory (open for reading) a piece at a time while it
+    // is parsed, so that a large file is never held whole; more than sizeLimit bytes are a
+    // DirectoryError of the cause TooLarge.
+    void processXML(
+        QIODevice& directory, qint64 sizeLimit, const std::function<bool()>& stopRequested = {});
 };
