@@ -7,9 +7,14 @@
 #include "Services/DataBase.h"
 #include "Services/XmlLoaderParser.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QTest>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 constexpr int manyEntries = 3000;
@@ -24,12 +29,15 @@ QByteArray entryXml(qint64 id, const QByteArray& name)
           "<rating>4</rating><dept>Type=Cardiology&amp;Doctor=Dr. A. Rao</dept></hospital>\n";
 }
 
-// manyEntries hospitals; entry `repeatAt` (counting from 1) takes the id of the first, and
-// entry `brokenAt` has an unclosed element; 0 leaves either out.
-QByteArray directory(int repeatAt, int brokenAt)
+// Enough hospitals that the file is read in several pieces.
+constexpr int piecesOfEntries = 20000;
+
+// count hospitals; entry `repeatAt` (counting from 1) takes the id of the first, and entry
+// `brokenAt` has an unclosed element; 0 leaves either out.
+QByteArray directory(int repeatAt, int brokenAt, int count = manyEntries)
 {
     QByteArray text = "<?xml version=\"1.0\"?>\n<maintag>\n";
-    for (int position = 1; position <= manyEntries; ++position) {
+    for (int position = 1; position <= count; ++position) {
         const qint64 id = position == repeatAt ? 1 : position;
         QByteArray entry = entryXml(id, "Hospital " + QByteArray::number(position));
         if (position == brokenAt)
@@ -39,18 +47,60 @@ QByteArray directory(int repeatAt, int brokenAt)
     return text + "</maintag>\n";
 }
 
-QString failureOf(const QByteArray& text)
+// A directory file that fails to be read once failAt bytes of text have been served.
+class FailingFile : public QIODevice
+{
+public:
+    FailingFile(QByteArray text, qint64 failAt)
+        : text(std::move(text))
+        , failAt(failAt)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 most) override
+    {
+        if (served >= failAt) {
+            setErrorString(QStringLiteral("the disk went away"));
+            return -1;
+        }
+        const qint64 count = std::min({most, failAt - served, qint64(text.size()) - served});
+        std::memcpy(data, text.constData() + served, std::size_t(count));
+        served += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray text;
+    qint64 failAt;
+    qint64 served = 0;
+};
+
+// What the import of directory (with the given size limit) reports, and its cause; nothing of
+// it is kept.
+std::pair<QString, XmlLoaderParser::DirectoryError::Cause> failureIn(
+    QIODevice& directory, qint64 sizeLimit = std::numeric_limits<qint64>::max())
 {
     DataBase db;
     db.firstRunSetUp();
-    QString message;
+    std::pair<QString, XmlLoaderParser::DirectoryError::Cause> failure {
+        QString(), XmlLoaderParser::DirectoryError::Cause::Invalid};
     try {
-        XmlLoaderParser().processXML(text);
+        XmlLoaderParser().processXML(directory, sizeLimit);
     } catch (const XmlLoaderParser::DirectoryError& error) {
-        message = QString::fromStdString(error.what());
+        failure = {QString::fromStdString(error.what()), error.cause()};
     }
     db.abandonFirstRun();
-    return message;
+    return failure;
+}
+
+QString failureOf(QByteArray text)
+{
+    QBuffer file(&text);
+    file.open(QIODevice::ReadOnly);
+    return failureIn(file).first;
 }
 } // namespace
 
@@ -113,16 +163,67 @@ private Q_SLOTS:
             manyEntries);
     }
 
+    void aBrokenEntryIsReportedAtItsOwnByte_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("brokenAt");
+        QTest::newRow("in a file read at once") << manyEntries << 1800;
+        QTest::newRow("in a later piece of a larger file") << piecesOfEntries << 15000;
+    }
     void aBrokenEntryIsReportedAtItsOwnByte()
     {
-        const QByteArray broken = directory(0, 1800);
+        QFETCH(int, count);
+        QFETCH(int, brokenAt);
+        const QByteArray broken = directory(0, brokenAt, count);
         const QString message = failureOf(broken);
-        // The fault lies inside the 1800th entry, whose text starts where its name says.
-        const qsizetype entryStart = broken.indexOf("<hospital><id>1800</id>");
+        // The fault lies inside the broken entry, whose text starts where its name says.
+        const qsizetype entryStart
+            = broken.indexOf("<hospital><id>" + QByteArray::number(brokenAt) + "</id>");
         const qsizetype entryEnd = broken.indexOf("</hospital>", entryStart);
         const qsizetype at = message.section(QStringLiteral(" at byte "), 1).toLongLong();
         QVERIFY2(at > entryStart && at <= entryEnd + qsizetype(qstrlen("</hospital>")),
             qPrintable(message));
+    }
+
+    // The file is read while it is parsed: a read that fails, or a file that has grown past the
+    // limit meanwhile, ends the import with nothing kept, and the next start imports it all.
+    void aFileThatCannotBeReadToItsEndLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("grown");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a read failing in a later piece")
+            << false << int(XmlLoaderParser::DirectoryError::Cause::Unreadable)
+            << QStringLiteral("the disk went away");
+        QTest::newRow("grown past the limit")
+            << true << int(XmlLoaderParser::DirectoryError::Cause::TooLarge)
+            << QStringLiteral("it is larger than %1 bytes");
+    }
+    void aFileThatCannotBeReadToItsEndLeavesNothing()
+    {
+        QFETCH(bool, grown);
+        QFETCH(int, cause);
+        QFETCH(QString, expected);
+        QByteArray text = directory(0, 0, piecesOfEntries);
+        const qint64 limit = text.size() - 1;
+        FailingFile failing(text, text.size() * 2 / 3);
+        QBuffer whole(&text);
+        whole.open(QIODevice::ReadOnly);
+        const auto [message, why] = grown ? failureIn(whole, limit) : failureIn(failing);
+        QCOMPARE(message, expected.contains(QLatin1String("%1")) ? expected.arg(limit) : expected);
+        QCOMPARE(int(why), cause);
+        QVERIFY(!QFileInfo::exists(data->dbPath()));
+        QVERIFY(!QFileInfo::exists(data->dbPath() + QStringLiteral("-journal")));
+
+        DataBase db;
+        db.firstRunSetUp();
+        XmlLoaderParser().processXML(text);
+        db.finishFirstRun();
+        QCOMPARE(rawRows(data->dbPath(), QStringLiteral("SELECT count(*) FROM storeList"))
+                     .value(0)
+                     .value(0)
+                     .toInt(),
+            piecesOfEntries);
     }
 
     // A signal during a long first start: the import ends at the next batch, not at the end
