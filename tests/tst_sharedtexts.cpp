@@ -1,11 +1,11 @@
-// The compact forms a read keeps a directory's texts in: blocks of texts, a pool of repeated
-// texts shared by several reading threads, and facility texts held as numbers. Each must read,
-// compare and change exactly as an ordinary QString would.
+// The compact forms a read keeps a directory's texts in: UTF-8 blocks shared by the entries
+// that point into them, a pool of the texts that repeat, and facility texts held as numbers.
+// Each must read, compare and change exactly as an ordinary QString would.
 
+#include "Models/EntryTextWriter.h"
+#include "Models/EntryTexts.h"
 #include "Models/FacilityText.h"
 #include "Models/HospitalEntry.h"
-#include "Services/TextArena.h"
-#include "Services/TextPool.h"
 
 #include <QSet>
 #include <QTest>
@@ -13,6 +13,33 @@
 #include <memory>
 #include <thread>
 #include <vector>
+
+namespace {
+// The five texts of a made-up hospital, each different from the others.
+struct Made
+{
+    QByteArray name, address, website, imgUrl, dept;
+
+    EntryTexts::Utf8 utf8() const { return {name, address, website, imgUrl, dept}; }
+};
+
+Made hospital(int index)
+{
+    const QByteArray number = QByteArray::number(index);
+    return {"Clinic " + number, number + " Temple Street", "www.clinic-" + number + ".example",
+        "Assets/hosp_" + QByteArray::number(index % 5) + ".jpg",
+        "Type=Ward " + QByteArray::number(index % 40) + "&Doctor=Dr. A. Rao"};
+}
+
+void compareTexts(const EntryTexts& texts, const Made& made)
+{
+    QCOMPARE(texts.text(EntryTexts::name), QString::fromUtf8(made.name));
+    QCOMPARE(texts.text(EntryTexts::address), QString::fromUtf8(made.address));
+    QCOMPARE(texts.text(EntryTexts::website), QString::fromUtf8(made.website));
+    QCOMPARE(texts.text(EntryTexts::imgUrl), QString::fromUtf8(made.imgUrl));
+    QCOMPARE(texts.text(EntryTexts::dept), QString::fromUtf8(made.dept));
+}
+} // namespace
 
 class TestSharedTexts : public QObject
 {
@@ -33,131 +60,128 @@ private Q_SLOTS:
         QTest::newRow("an overlong form") << QByteArray("Over\xc0\xaflong");
         QTest::newRow("a null inside") << QByteArray("Nul\0inside", 10);
         QTest::newRow("one letter") << QByteArray("x");
+        QTest::newRow("empty") << QByteArray();
         QTest::newRow("longer than a block holds")
-            << QByteArray(5000, 'a') + QByteArray("\xc3\xa9");
+            << QByteArray(70000, 'a') + QByteArray("\xc3\xa9");
     }
     void aTextReadsAsFromUtf8Would()
     {
         QFETCH(QByteArray, utf8);
-        TextArena arena;
-        // Texts before and after, so that each one lies inside a block, not at its start.
-        const QString before = arena.text("before", 6);
-        const QString text = arena.text(utf8.constData(), utf8.size());
-        const QString after = arena.text("after", 5);
         const QString expected = QString::fromUtf8(utf8);
-        QCOMPARE(text, expected);
-        QCOMPARE(text.size(), expected.size());
-        QCOMPARE(before, QStringLiteral("before"));
-        QCOMPARE(after, QStringLiteral("after"));
-        // What C-style readers of the text see ends where the text ends.
-        QCOMPARE(QString(reinterpret_cast<const QChar*>(text.utf16())),
-            QString(reinterpret_cast<const QChar*>(expected.utf16())));
-        QCOMPARE(text.utf16()[text.size()], u'\0');
-    }
-
-    void noTextAndAnEmptyTextStayApart()
-    {
-        TextArena arena;
-        QVERIFY(arena.text(nullptr, 0).isNull());
-        const QString empty = arena.text("", 0);
-        QVERIFY(empty.isEmpty());
-        QVERIFY(!empty.isNull());
-    }
-
-    void changingATextLeavesItsNeighboursAsTheyWere()
-    {
-        TextArena arena;
-        QString first = arena.text("Apollo", 6);
-        QString second = arena.text("Manipal", 7);
-        const QString third = arena.text("Narayana", 8);
-        first.append(QStringLiteral(" Hospitals"));
-        second[0] = u'X';
-        second.prepend(QStringLiteral(">> "));
-        QCOMPARE(first, QStringLiteral("Apollo Hospitals"));
-        QCOMPARE(second, QStringLiteral(">> Xanipal"));
-        QCOMPARE(third, QStringLiteral("Narayana"));
-        QCOMPARE(
-            QString(reinterpret_cast<const QChar*>(third.utf16())), QStringLiteral("Narayana"));
-    }
-
-    void aTextOutlivesItsArenaAndItsNeighbours()
-    {
-        auto arena = std::make_unique<TextArena>();
-        std::vector<QString> texts;
-        for (int index = 0; index < 5000; ++index) {
-            const QByteArray utf8 = QByteArray("Hospital ") + QByteArray::number(index);
-            texts.push_back(arena->text(utf8.constData(), utf8.size()));
-        }
-        arena.reset();
-        QString last = texts.back();
-        texts.clear();
-        // Now the only user of its block: it may grow in place, and still reads right.
-        last.append(QStringLiteral(" (east wing)"));
-        QCOMPARE(last, QStringLiteral("Hospital 4999 (east wing)"));
-        last.squeeze();
-        QCOMPARE(last, QStringLiteral("Hospital 4999 (east wing)"));
-    }
-
-    void textsReadOnOneThreadAreSafeToDropOnAnother()
-    {
-        std::vector<QString> texts;
-        std::thread reader([&texts] {
-            TextArena arena;
-            for (int index = 0; index < 20000; ++index) {
-                const QByteArray utf8 = QByteArray("Clinic ") + QByteArray::number(index);
-                texts.push_back(arena.text(utf8.constData(), utf8.size()));
+        EntryTextWriter writer;
+        // Every field, with neighbours before and after it in the same block; twice, so that
+        // a pooled copy is read too.
+        for (int field = 0; field < EntryTexts::fieldCount; ++field) {
+            for (int time = 0; time < 2; ++time) {
+                const EntryTexts before = writer.add({"before", {}, {}, {}, "b"});
+                EntryTexts::Utf8 texts {"n", "a", "w", "i", "d"};
+                texts[field] = utf8;
+                const EntryTexts written = writer.add(texts);
+                const EntryTexts after = writer.add({"after", {}, {}, {}, "c"});
+                QCOMPARE(written.text(EntryTexts::Field(field)), expected);
+                QCOMPARE(written.text(EntryTexts::Field(field)).size(), expected.size());
+                QCOMPARE(written.utf8(EntryTexts::Field(field)), QByteArrayView(utf8));
+                QCOMPARE(before.text(EntryTexts::name), QStringLiteral("before"));
+                QCOMPARE(after.text(EntryTexts::name), QStringLiteral("after"));
+                QCOMPARE(after.text(EntryTexts::dept), QStringLiteral("c"));
+                QCOMPARE(written, EntryTexts(texts));
             }
+        }
+        QCOMPARE(EntryTexts({utf8, utf8, {}, {}, {}}).text(EntryTexts::address), expected);
+    }
+
+    void manyEntriesReadTheirOwnTexts()
+    {
+        EntryTextWriter writer;
+        std::vector<EntryTexts> written;
+        for (int index = 0; index < 5000; ++index)
+            written.push_back(writer.add(hospital(index).utf8()));
+        for (int index = 0; index < 5000; ++index)
+            compareTexts(written[std::size_t(index)], hospital(index));
+        // The departments and pictures repeat: each distinct one is kept once.
+        QSet<const char*> departments;
+        QSet<const char*> pictures;
+        for (const EntryTexts& texts : written) {
+            departments.insert(texts.utf8(EntryTexts::dept).data());
+            pictures.insert(texts.utf8(EntryTexts::imgUrl).data());
+        }
+        QCOMPARE(departments.size(), 40);
+        QCOMPARE(pictures.size(), 5);
+    }
+
+    void aColumnOfMostlyDistinctTextsStopsPoolingAndStillReadsRight()
+    {
+        EntryTextWriter writer;
+        std::vector<EntryTexts> written;
+        for (int row = 0; row < 40000; ++row) {
+            const QByteArray dept = "Type=Ward " + QByteArray::number(row % 39000);
+            written.push_back(writer.add({"n", {}, {}, {}, dept}));
+        }
+        for (int row = 0; row < 40000; ++row) {
+            QCOMPARE(written[std::size_t(row)].text(EntryTexts::dept),
+                QStringLiteral("Type=Ward %1").arg(row % 39000));
+        }
+    }
+
+    void changingATextLeavesItsNeighboursAndCopiesAsTheyWere()
+    {
+        EntryTextWriter writer;
+        const EntryTexts first = writer.add(hospital(1).utf8());
+        EntryTexts second = writer.add(hospital(2).utf8());
+        const EntryTexts third = writer.add(hospital(3).utf8());
+        const EntryTexts copy = second;
+        second.set(EntryTexts::address, QStringLiteral(">> Xanipal"));
+        Made changed = hospital(2);
+        changed.address = ">> Xanipal";
+        compareTexts(second, changed);
+        compareTexts(copy, hospital(2));
+        compareTexts(first, hospital(1));
+        compareTexts(third, hospital(3));
+        QVERIFY(!(second == copy));
+        QCOMPARE(second, EntryTexts(changed.utf8()));
+    }
+
+    void entriesOutliveTheirWriterAndAreSafeToDropOnAnotherThread()
+    {
+        std::vector<EntryTexts> texts;
+        std::thread reader([&texts] {
+            auto writer = std::make_unique<EntryTextWriter>();
+            for (int index = 0; index < 20000; ++index)
+                texts.push_back(writer->add(hospital(index).utf8()));
         });
         reader.join();
         // Copies dropped on two threads at once: the blocks count their users safely.
-        std::vector<QString> copies = texts;
+        std::vector<EntryTexts> copies = texts;
         std::thread dropper([&copies] { copies.clear(); });
         texts.resize(10);
         dropper.join();
-        QCOMPARE(texts.at(9), QStringLiteral("Clinic 9"));
+        compareTexts(texts.at(9), hospital(9));
     }
 
-    void aPoolKeepsOneCopyOfEachTextForAllItsReaders()
+    void anEntryReadsAndComparesItsTextsAsFields()
     {
-        TextPool pool;
-        const QByteArray departments[] = {"Type=Cardiology&Doctor=Dr. A. Rao",
-            "Type=Neurology&Doctor=Dr. M. Iyer", "Type=Oncology&Doctor=Dr. S. Menon"};
-        constexpr int readers = 4;
-        std::vector<std::vector<QString>> read(readers);
-        std::vector<std::thread> threads;
-        for (int reader = 0; reader < readers; ++reader) {
-            threads.emplace_back([&pool, &departments, &texts = read[reader]] {
-                TextArena distinct;
-                for (int row = 0; row < 3000; ++row) {
-                    const QByteArray& text = departments[row % 3];
-                    texts.push_back(pool.text(text.constData(), int(text.size()), distinct));
-                }
-            });
-        }
-        for (std::thread& thread : threads)
-            thread.join();
-        QSet<const QChar*> copies;
-        for (const std::vector<QString>& texts : read) {
-            for (int row = 0; row < int(texts.size()); ++row) {
-                QCOMPARE(texts[row], QString::fromUtf8(departments[row % 3]));
-                copies.insert(texts[row].constData());
-            }
-        }
-        QCOMPARE(copies.size(), 3);
-    }
-
-    void aPoolOfMostlyDistinctTextsStopsPoolingAndStillReadsRight()
-    {
-        TextPool pool;
-        TextArena distinct;
-        for (int row = 0; row < 40000; ++row) {
-            const QByteArray text = QByteArray("Type=Ward ") + QByteArray::number(row);
-            QCOMPARE(
-                pool.text(text.constData(), int(text.size()), distinct), QString::fromUtf8(text));
-        }
-        const QByteArray again("Type=Ward 7");
-        QCOMPARE(pool.text(again.constData(), int(again.size()), distinct),
-            QStringLiteral("Type=Ward 7"));
+        HospitalEntry::Fields fields;
+        fields.id = 3;
+        fields.name = QStringLiteral("Ωmega");
+        fields.website = QStringLiteral("www.omega.example");
+        fields.imgUrl = QStringLiteral("Assets/hosp_1.jpg");
+        fields.dept = QStringLiteral("Type=A&Doctor=B");
+        HospitalEntry built(fields);
+        QCOMPARE(built.name(), fields.name);
+        QCOMPARE(built.address(), QString());
+        QCOMPARE(built.website(), fields.website);
+        QCOMPARE(built.imgUrl(), fields.imgUrl);
+        QCOMPARE(built.dept(), fields.dept);
+        EntryTextWriter writer;
+        HospitalEntry read;
+        read.id = 3;
+        read.setTexts(writer.add(
+            {"\xce\xa9mega", {}, "www.omega.example", "Assets/hosp_1.jpg", "Type=A&Doctor=B"}));
+        QCOMPARE(read, built);
+        read.setDept(QStringLiteral("Type=C"));
+        QVERIFY(!(read == built));
+        QCOMPARE(read.dept(), QStringLiteral("Type=C"));
+        QCOMPARE(read.name(), fields.name);
     }
 
     void aFacilityTextReadsAndComparesAsItsText_data()

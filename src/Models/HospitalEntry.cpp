@@ -10,10 +10,7 @@ HospitalEntry::HospitalEntry(const Fields& fields)
     , beds(fields.beds)
     , opt(fields.opt)
     , rating(fields.rating)
-    , nameText(fields.name)
-    , addressText(fields.address)
-    , websiteText(fields.website)
-    , imgUrlText(fields.imgUrl)
-    , deptText(fields.dept)
+    , texts({fields.name.toUtf8(), fields.address.toUtf8(), fields.website.toUtf8(),
+          fields.imgUrl.toUtf8(), fields.dept.toUtf8()})
 {
 }

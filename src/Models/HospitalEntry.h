@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Models/EntryTexts.h"
 #include "Models/FacilityText.h"
 
 #include <QMetaType>
 #include <QString>
 #include <QTypeInfo>
 #include <QtGlobal>
+#include <utility>
 
 // One row of storeList or favList as read back; the form in which screens pass a hospital on.
 // Fields and accessors are named after the columns; the texts are read through member functions.
@@ -34,16 +36,20 @@ public:
     HospitalEntry() = default;
     explicit HospitalEntry(const Fields& fields);
 
-    QString name() const { return nameText; }
-    QString address() const { return addressText; }
-    QString website() const { return websiteText; }
-    QString imgUrl() const { return imgUrlText; }
-    QString dept() const { return deptText; }
-    void setName(const QString& text) { nameText = text; }
-    void setAddress(const QString& text) { addressText = text; }
-    void setWebsite(const QString& text) { websiteText = text; }
-    void setImgUrl(const QString& text) { imgUrlText = text; }
-    void setDept(const QString& text) { deptText = text; }
+    QString name() const { return texts.text(EntryTexts::name); }
+    QString address() const { return texts.text(EntryTexts::address); }
+    QString website() const { return texts.text(EntryTexts::website); }
+    QString imgUrl() const { return texts.text(EntryTexts::imgUrl); }
+    QString dept() const { return texts.text(EntryTexts::dept); }
+    // The texts as stored, valid while the entry lives.
+    QByteArrayView utf8(EntryTexts::Field field) const { return texts.utf8(field); }
+    void setName(const QString& text) { texts.set(EntryTexts::name, text); }
+    void setAddress(const QString& text) { texts.set(EntryTexts::address, text); }
+    void setWebsite(const QString& text) { texts.set(EntryTexts::website, text); }
+    void setImgUrl(const QString& text) { texts.set(EntryTexts::imgUrl, text); }
+    void setDept(const QString& text) { texts.set(EntryTexts::dept, text); }
+    // All five at once, as a read's EntryTextWriter wrote them.
+    void setTexts(EntryTexts written) { texts = std::move(written); }
 
     qint64 id = 0;
     qint64 phone = 0;
@@ -58,14 +64,10 @@ public:
     friend bool operator==(const HospitalEntry&, const HospitalEntry&) = default;
 
 private:
-    QString nameText;
-    QString addressText;
-    QString websiteText;
-    QString imgUrlText;
-    QString deptText;
+    EntryTexts texts;
 };
 
-// Only QStrings, numbers and facility numbers: lists of entries grow by moving bytes, not entry by
-// entry.
+// Only numbers, facility numbers and a pointer to shared texts: lists of entries grow by moving
+// bytes, not entry by entry.
 Q_DECLARE_TYPEINFO(HospitalEntry, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(HospitalEntry)

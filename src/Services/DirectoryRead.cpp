@@ -4,7 +4,6 @@
 #include "Services/DataBaseError.h"
 #include "Services/SqliteConnection.h"
 #include "Services/SqliteStatement.h"
-#include "Services/TextPool.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -49,8 +48,8 @@ struct Part
 
 // A part's rows, read in rowid order, each straight into its place in name order; read only
 // when the stretch holds exactly the rows the name order gave it.
-void readPart(const QString& path, Part& part, const std::vector<Placed>& byRowid,
-    HospitalEntry* room, TextPool& departments)
+void readPart(
+    const QString& path, Part& part, const std::vector<Placed>& byRowid, HospitalEntry* room)
 {
     try {
         const SqliteConnection connection = readOnly(path);
@@ -64,7 +63,7 @@ void readPart(const QString& path, Part& part, const std::vector<Placed>& byRowi
             return row < rows ? room + byRowid[std::size_t(part.begin + row)].place : nullptr;
         };
         // The stretch holds the rows the order gave it, and no others: each row's id is its rowid.
-        part.read = select.entriesInto(place, departments) == rows;
+        part.read = select.entriesInto(place) == rows;
         for (qsizetype row = part.begin; part.read && row < part.end; ++row) {
             const Placed& placed = byRowid[std::size_t(row)];
             part.read = room[placed.place].id == placed.rowid;
@@ -123,18 +122,17 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& pa
     // Sized once, so that the list never holds spare room.
     QList<HospitalEntry> entries(total);
     HospitalEntry* const room = entries.data();
-    TextPool departments;
     // Threads of its own: this read runs on a worker of the shared pool, whose threads may all be
     // taken by reads waiting for their parts.
     QThreadPool threads;
     threads.setMaxThreadCount(int(parts.size()));
     QtConcurrent::blockingMap(
-        &threads, parts, [&](Part& part) { readPart(path, part, byRowid, room, departments); });
+        &threads, parts, [&](Part& part) { readPart(path, part, byRowid, room); });
     if (!std::all_of(parts.cbegin(), parts.cend(), [](const Part& part) { return part.read; }))
         return std::nullopt;
 #if defined(__GLIBC__)
-    // The parts' scratch memory (page caches, the pool) goes back to the system now, before
-    // the list screen builds on the entries.
+    // The parts' scratch memory (page caches, the writers' lookups) goes back to the system now,
+    // before the list screen builds on the entries.
     malloc_trim(0);
 #endif
     qCDebug(lcDb) << "directory read in" << parts.size() << "parts in" << timer.elapsed() << "ms";

@@ -1,9 +1,8 @@
 #include "Services/SqliteStatement.h"
 
+#include "Models/EntryTextWriter.h"
 #include "Services/DataBaseError.h"
 #include "Services/SqliteConnection.h"
-#include "Services/TextArena.h"
-#include "Services/TextPool.h"
 
 #include <array>
 #include <cstring>
@@ -56,47 +55,66 @@ Field fieldNamed(const char* column)
     return Field::none;
 }
 
-// Texts that repeat from row to row (the facility flags, the few picture paths) come back as
-// one shared string instead of one copy per hospital. A column whose texts rarely repeat
-// stops looking after a while; its texts go to the arena.
-class SharedTexts
+// The facility flags repeat from row to row ("yes" in every shipped entry): the last few are
+// kept with their bytes, so that a row seldom converts or looks one up.
+class RecentFacilities
 {
 public:
-    QString text(const char* bytes, int size, TextArena& distinct)
+    FacilityText text(const char* bytes, int size)
     {
-        if (looking && bytes && size > 0 && size <= longestShared) {
-            for (Slot& slot : recent) {
-                if (slot.bytes.size() == size
-                    && std::memcmp(slot.bytes.constData(), bytes, size) == 0) {
-                    ++hits;
-                    return slot.text;
-                }
-            }
-            Slot& slot = recent[next++ % recent.size()];
-            slot.bytes = QByteArray(bytes, size);
-            slot.text = QString::fromUtf8(slot.bytes);
-            if (++misses == trialRows && hits < misses)
-                looking = false;
-            return slot.text;
+        const QByteArrayView read(bytes, size);
+        for (const Slot& slot : recent) {
+            if (slot.filled && slot.bytes == read)
+                return slot.text;
         }
-        return distinct.text(bytes, size);
+        Slot& slot = recent[next++ % recent.size()];
+        slot = {QByteArray(bytes, size), FacilityText(QString::fromUtf8(read)), true};
+        return slot.text;
     }
 
 private:
-    static constexpr int longestShared = 64;
-    static constexpr int trialRows = 64;
-
     struct Slot
     {
         QByteArray bytes;
-        QString text;
+        FacilityText text;
+        bool filled = false;
     };
-    std::array<Slot, 8> recent;
+    std::array<Slot, 4> recent;
     std::size_t next = 0;
-    int hits = 0;
-    int misses = 0;
-    bool looking = true;
 };
+
+FacilityText& facilityOf(HospitalEntry& entry, Field field)
+{
+    switch (field) {
+    case Field::pharmacy:
+        return entry.pharmacy;
+    case Field::ambulance:
+        return entry.ambulance;
+    case Field::beds:
+        return entry.beds;
+    default:
+        return entry.opt;
+    }
+}
+
+// The entry text a column holds, if any.
+std::optional<EntryTexts::Field> textField(Field field)
+{
+    switch (field) {
+    case Field::name:
+        return EntryTexts::name;
+    case Field::address:
+        return EntryTexts::address;
+    case Field::website:
+        return EntryTexts::website;
+    case Field::imgUrl:
+        return EntryTexts::imgUrl;
+    case Field::dept:
+        return EntryTexts::dept;
+    default:
+        return std::nullopt;
+    }
+}
 
 } // namespace
 
@@ -178,6 +196,16 @@ void SqliteStatement::bind(int position, const QString& text)
     bound.bound = true;
 }
 
+void SqliteStatement::bind(int position, QByteArrayView utf8)
+{
+    forget(position);
+    // Copied by SQLite: the bytes belong to an entry that may go before the statement runs.
+    const int code = sqlite3_bind_text(
+        statement, position, utf8.isNull() ? "" : utf8.data(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (code != SQLITE_OK)
+        fail(code);
+}
+
 void SqliteStatement::bindEntry(const HospitalEntry& entry)
 {
     // Looked up once: a bulk insert binds every row.
@@ -194,19 +222,19 @@ void SqliteStatement::bindEntry(const HospitalEntry& entry)
             bind(at, entry.id);
             break;
         case Field::name:
-            bind(at, entry.name());
+            bind(at, entry.utf8(EntryTexts::name));
             break;
         case Field::address:
-            bind(at, entry.address());
+            bind(at, entry.utf8(EntryTexts::address));
             break;
         case Field::website:
-            bind(at, entry.website());
+            bind(at, entry.utf8(EntryTexts::website));
             break;
         case Field::phone:
             bind(at, entry.phone);
             break;
         case Field::imgUrl:
-            bind(at, entry.imgUrl());
+            bind(at, entry.utf8(EntryTexts::imgUrl));
             break;
         case Field::latitude:
             bind(at, entry.latitude);
@@ -230,7 +258,7 @@ void SqliteStatement::bindEntry(const HospitalEntry& entry)
             bind(at, entry.rating);
             break;
         case Field::dept:
-            bind(at, entry.dept());
+            bind(at, entry.utf8(EntryTexts::dept));
             break;
         }
     }
@@ -285,16 +313,14 @@ void SqliteStatement::run()
 QList<HospitalEntry> SqliteStatement::entries()
 {
     QList<HospitalEntry> rows;
-    TextPool departments;
-    readRows([&rows] { return &rows.emplace_back(); }, departments);
+    readRows([&rows] { return &rows.emplace_back(); });
     return rows;
 }
 
-qsizetype SqliteStatement::entriesInto(
-    const std::function<HospitalEntry*(qsizetype row)>& place, TextPool& departments)
+qsizetype SqliteStatement::entriesInto(const std::function<HospitalEntry*(qsizetype row)>& place)
 {
     qsizetype read = 0;
-    readRows([&place, &read] { return place(read++); }, departments);
+    readRows([&place, &read] { return place(read++); });
     return read;
 }
 
@@ -306,7 +332,7 @@ std::vector<qint64> SqliteStatement::firstColumn()
     return values;
 }
 
-void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, TextPool& departments)
+void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next)
 {
     const int count = sqlite3_column_count(statement);
     QList<Field> fields;
@@ -319,15 +345,13 @@ void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, Text
         taken[int(field)] = field != Field::none;
         fields.append(field);
     }
-    std::array<SharedTexts, int(Field::dept) + 1> shared;
-    TextArena distinct;
-    const auto text = [this, &shared, &departments, &distinct](int column, Field field) {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-        const int size = sqlite3_column_bytes(statement, column);
-        if (field == Field::dept)
-            return departments.text(bytes, size, distinct);
-        return shared[int(field)].text(bytes, size, distinct);
+    std::array<RecentFacilities, int(Field::dept) + 1> facilities;
+    const auto facility = [this, &facilities](int column, Field field) {
+        return facilities[int(field)].text(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+            sqlite3_column_bytes(statement, column));
     };
+    EntryTextWriter writer;
 
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -336,27 +360,21 @@ void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, Text
         if (!slot)
             continue;
         HospitalEntry& entry = *slot;
+        EntryTexts::Utf8 texts;
         for (int column = 0; column < count; ++column) {
-            switch (fields[column]) {
-            case Field::none:
-                break;
+            const Field field = fields[column];
+            if (const std::optional<EntryTexts::Field> text = textField(field)) {
+                const auto* bytes
+                    = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+                texts[*text] = QByteArrayView(bytes, sqlite3_column_bytes(statement, column));
+                continue;
+            }
+            switch (field) {
             case Field::id:
                 entry.id = sqlite3_column_int64(statement, column);
                 break;
-            case Field::name:
-                entry.setName(text(column, Field::name));
-                break;
-            case Field::address:
-                entry.setAddress(text(column, Field::address));
-                break;
-            case Field::website:
-                entry.setWebsite(text(column, Field::website));
-                break;
             case Field::phone:
                 entry.phone = sqlite3_column_int64(statement, column);
-                break;
-            case Field::imgUrl:
-                entry.setImgUrl(text(column, Field::imgUrl));
                 break;
             case Field::latitude:
                 entry.latitude = sqlite3_column_double(statement, column);
@@ -365,25 +383,19 @@ void SqliteStatement::readRows(const std::function<HospitalEntry*()>& next, Text
                 entry.longitude = sqlite3_column_double(statement, column);
                 break;
             case Field::pharmacy:
-                entry.pharmacy = text(column, Field::pharmacy);
-                break;
             case Field::ambulance:
-                entry.ambulance = text(column, Field::ambulance);
-                break;
             case Field::beds:
-                entry.beds = text(column, Field::beds);
-                break;
             case Field::opt:
-                entry.opt = text(column, Field::opt);
+                facilityOf(entry, field) = facility(column, field);
                 break;
             case Field::rating:
                 entry.rating = sqlite3_column_int64(statement, column);
                 break;
-            case Field::dept:
-                entry.setDept(text(column, Field::dept));
+            default:
                 break;
             }
         }
+        entry.setTexts(writer.add(texts));
     }
     // A damaged page ends the rows early: that is a failure, not a shorter list.
     if (code != SQLITE_DONE)

@@ -3,13 +3,13 @@
 #include "Models/HospitalEntry.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <functional>
 #include <vector>
 
 class SqliteConnection;
-class TextPool;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -29,6 +29,7 @@ public:
     void bind(int position, qint64 value);
     void bind(int position, double value);
     void bind(int position, const QString& text);
+    void bind(int position, QByteArrayView utf8);
     // Binds each parameter named after a column (":id" to ":dept") to the entry's field.
     void bindEntry(const HospitalEntry& entry);
     bool runsOn(const SqliteConnection& connection) const;
@@ -47,16 +48,14 @@ public:
     // name; fields without a column keep their defaults.
     QList<HospitalEntry> entries();
     // The same into the entry place gives for each row (counted from 0), giving the number of
-    // rows the query returned; a row place has no entry for is counted, not read. departments
-    // may be shared with the readers of other parts of one result.
-    qsizetype entriesInto(
-        const std::function<HospitalEntry*(qsizetype row)>& place, TextPool& departments);
+    // rows the query returned; a row place has no entry for is counted, not read.
+    qsizetype entriesInto(const std::function<HospitalEntry*(qsizetype row)>& place);
     // Runs a query and gives the first column of every row as a number.
     std::vector<qint64> firstColumn();
 
 private:
     // Reads every row into the entry next() gives, skipping a row when it gives none.
-    void readRows(const std::function<HospitalEntry*()>& next, TextPool& departments);
+    void readRows(const std::function<HospitalEntry*()>& next);
     void prepare(const QString& text);
     [[noreturn]] void fail(int code);
     // A number bound where a text was: that text is no longer bound.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Models/EntryTexts.h"
+#include "Models/TextBlock.h"
+
+#include <QByteArray>
+#include <QExplicitlySharedDataPointer>
+#include <QHash>
+#include <array>
+#include <optional>
+
+// Writes the texts of a read's entries into shared blocks, one after the other. A column whose
+// texts repeat (a directory names the same few departments and pictures again and again) keeps
+// each distinct text once, in the pool of this writer's blocks; a column whose texts turn out
+// mostly distinct stops looking after a while. One writer serves one thread.
+class EntryTextWriter
+{
+public:
+    EntryTexts add(const EntryTexts::Utf8& texts);
+
+private:
+    // Bytes to come: the room a new block starts with unless one entry needs more.
+    static constexpr qsizetype blockSize = 64 * 1024;
+    static constexpr qsizetype longestPooled = 255;
+    static constexpr qsizetype trialTexts = 16384;
+    static constexpr qsizetype mostPooled = 65536;
+
+    struct Column
+    {
+        // Each pooled text by its place in the pool.
+        QHash<QByteArray, quint32> places;
+        qsizetype looked = 0;
+        qsizetype found = 0;
+        bool pooling = true;
+    };
+
+    // The place of text in the pool, or nothing when it is written in the entry's own bytes.
+    std::optional<quint32> pooled(Column& column, QByteArrayView text);
+
+    QExplicitlySharedDataPointer<TextBlock> block;
+    QExplicitlySharedDataPointer<TextBlock> pool;
+    std::array<Column, EntryTexts::fieldCount> columns;
+};
