@@ -10,7 +10,10 @@ std::optional<quint32> EntryTextWriter::pooled(Column& column, QByteArrayView te
         return std::nullopt;
     // Pooling pays while at least one text in eight repeats. Judged over many texts: a
     // directory's departments and doctors come in many combinations, each seen now and then.
-    if (++column.looked == trialTexts && column.found < trialTexts / 8) {
+    // Names and addresses, which never repeat, are let go much sooner.
+    ++column.looked;
+    if ((column.looked == firstLook && column.found < firstLook / 256)
+        || (column.looked == trialTexts && column.found < trialTexts / 8)) {
         column.pooling = false;
         column.places = {};
         return std::nullopt;

@@ -22,6 +22,7 @@ private:
     // Bytes to come: the room a new block starts with unless one entry needs more.
     static constexpr qsizetype blockSize = 64 * 1024;
     static constexpr qsizetype longestPooled = 255;
+    static constexpr qsizetype firstLook = 1024;
     static constexpr qsizetype trialTexts = 16384;
     static constexpr qsizetype mostPooled = 65536;
 
