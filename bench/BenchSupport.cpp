@@ -153,6 +153,28 @@ const QList<HospitalEntry>& directoryEntries()
     return entries;
 }
 
+const QList<HospitalEntry>& shippedEntries()
+{
+    static const QList<HospitalEntry> entries = [] {
+        directoryEntries();
+        const std::unique_ptr<QTemporaryDir> dir = scratchDir();
+        QFile file(QStringLiteral(":/Assets/data.xml"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read the shipped directory");
+        DataBase::resetForTests();
+        DataBase::setStorageDirectory(dir->path());
+        DataBase db;
+        db.firstRunSetUp();
+        XmlLoaderParser().processXML(file.readAll());
+        db.finishFirstRun();
+        const QList<HospitalEntry> read
+            = db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
+        DataBase::resetForTests();
+        return read;
+    }();
+    return entries;
+}
+
 namespace {
 QString columnText(sqlite3_stmt* statement, int column)
 {

@@ -60,6 +60,9 @@ void releaseWorkDir();
 QString importedDatabase();
 // Every hospital of the directory, read back in name order as the list screen reads it.
 const QList<HospitalEntry>& directoryEntries();
+// The five hospitals of the shipped directory, imported as a first start does, in name order.
+// Reads directoryEntries first; no database stays open afterwards.
+const QList<HospitalEntry>& shippedEntries();
 
 // One row of a "SELECT * from storeList" step loop, read as the baselines read it.
 HospitalEntry rawEntry(sqlite3_stmt* statement);

@@ -11,14 +11,11 @@
 #include "Platform/Map/TileMap.h"
 #include "Platform/Map/TileMath.h"
 #include "Platform/Shell/ViewNavigator.h"
-#include "Services/DataBase.h"
-#include "Services/XmlLoaderParser.h"
 #include "Views/ListView.h"
 #include "Views/MapView.h"
 #include "Views/SearchView.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <fstream>
 #include <malloc.h>
@@ -35,29 +32,6 @@ void settle()
 {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-// The five hospitals of the shipped directory, imported as a first start does.
-const QList<HospitalEntry>& shippedEntries()
-{
-    static const QList<HospitalEntry> entries = [] {
-        directoryEntries();
-        const std::unique_ptr<QTemporaryDir> dir = scratchDir();
-        QFile file(QStringLiteral(":/Assets/data.xml"));
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read the shipped directory");
-        DataBase::resetForTests();
-        DataBase::setStorageDirectory(dir->path());
-        DataBase db;
-        db.firstRunSetUp();
-        XmlLoaderParser().processXML(file.readAll());
-        db.finishFirstRun();
-        const QList<HospitalEntry> read
-            = db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
-        DataBase::resetForTests();
-        return read;
-    }();
-    return entries;
 }
 
 const QList<HospitalEntry>& sideEntries(bool all)

@@ -48,5 +48,8 @@ bool RangeBox::mayHold(double pointLatitude, double pointLongitude) const
     if (!(std::abs(pointLongitude) <= boundedLongitude))
         return true;
     // The distance depends on the longitude difference around the circle, whichever way.
-    return std::abs(std::remainder(pointLongitude - longitude, 360.0)) <= longitudeReach;
+    double difference = std::abs(pointLongitude - longitude);
+    if (difference > 180)
+        difference = std::abs(difference - 360 * std::round(difference / 360));
+    return difference <= longitudeReach;
 }
