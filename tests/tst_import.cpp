@@ -88,6 +88,8 @@ private Q_SLOTS:
     void idBeyond64BitsIsADirectoryError();
     void missingElementsGiveEmptyTextAndZero();
     void whitespaceIsTrimmed();
+    void textsAreStoredAsAQStringOfThemHoldsThem_data();
+    void textsAreStoredAsAQStringOfThemHoldsThem();
 
     void badDirectoryLeavesNothing_data();
     void badDirectoryLeavesNothing();
@@ -378,6 +380,34 @@ void TestImport::whitespaceIsTrimmed()
     QCOMPARE(entry.latitude, 12.9969291);
     QCOMPARE(entry.longitude, 77.536892);
     QCOMPARE(entry.rating, qint64(4));
+}
+
+// The import stores UTF-8 without a round trip through QString; what it stores is still what
+// that round trip gives, as a fresh connection reads it byte for byte.
+void TestImport::textsAreStoredAsAQStringOfThemHoldsThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("plain ASCII") << QByteArray("Lotus Grove & Sons");
+    QTest::newRow("letters beyond ASCII")
+        << QByteArray("Kr\xc3\xa4nkenhaus \xe0\xa4\x85\xe0\xa4\xb8 \xf0\x9f\x8f\xa5");
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("Lotus \xff\xc3 Grove \xed\xa0\x80");
+    QTest::newRow("a leading byte order mark") << QByteArray("\xef\xbb\xbfLotus Grove");
+}
+
+void TestImport::textsAreStoredAsAQStringOfThemHoldsThem()
+{
+    QFETCH(QByteArray, text);
+    importFile("<?xml version=\"1.0\" encoding=\"UTF-8\"?><maintag><hospital><id>1</id><name>"
+        + text + "</name><address>" + text + "</address><website>" + text + "</website><image>"
+        + text + "</image><dept>" + text + "</dept></hospital></maintag>");
+    const QByteArray expected = QString::fromUtf8(text).toUtf8().toHex();
+    const QList<QVariantList> rows = rawRows(dataDir->dbPath(),
+        QStringLiteral("SELECT hex(name), hex(address), hex(website), hex(imgUrl), hex(dept), "
+                       "typeof(name) FROM storeList"));
+    QCOMPARE(rows.size(), 1);
+    for (int column = 0; column < 5; ++column)
+        QCOMPARE(rows[0].at(column).toByteArray().toLower(), expected);
+    QCOMPARE(rows[0].at(5).toString(), QStringLiteral("text"));
 }
 
 void TestImport::badDirectoryLeavesNothing_data()

@@ -92,11 +92,6 @@ bool existsWithCompanions(const QString& path)
     return QFileInfo::exists(path) || hasCompanions(path);
 }
 
-QString flagText(bool flag)
-{
-    return flag ? QStringLiteral("yes") : QStringLiteral("no");
-}
-
 // Through a statement of its own, for the engine's own code. An I/O error there is one of
 // writing: the disk is full or gone.
 void commit(SqliteConnection& db)
@@ -254,23 +249,9 @@ void DataBase::insertTable(int kind, const HospitalEntry& hospital)
 
 void DataBase::insertTable(int kind, const StoreClass& hospital)
 {
-    insertTable(kind,
-        HospitalEntry({
-            .id = hospital.getHosId(),
-            .name = hospital.getHosName(),
-            .address = hospital.getHosAddr(),
-            .website = hospital.getHosUrl(),
-            .phone = hospital.getHosPh(),
-            .imgUrl = hospital.getHosImg(),
-            .latitude = hospital.getHosLat(),
-            .longitude = hospital.getHosLon(),
-            .pharmacy = flagText(hospital.getHosPhr()),
-            .ambulance = flagText(hospital.getHosAmb()),
-            .beds = flagText(hospital.getHosBeds()),
-            .opt = flagText(hospital.getHosOpthr()),
-            .rating = hospital.getHosRating(),
-            .dept = hospital.getHosDept(),
-        }));
+    SqliteStatement& insert = prepare(kind == 1 ? insStoreTable : insFavTable);
+    insert.bindRecord(hospital, "yes", "no");
+    insert.run();
 }
 
 void DataBase::insertProfileTable(const QString& key, const QString& value)

@@ -1,6 +1,7 @@
 #include "Services/SqliteStatement.h"
 
 #include "Models/EntryTextWriter.h"
+#include "Models/StoreClass.h"
 #include "Services/DataBaseError.h"
 #include "Services/SqliteConnection.h"
 
@@ -206,15 +207,88 @@ void SqliteStatement::bind(int position, QByteArrayView utf8)
         fail(code);
 }
 
-void SqliteStatement::bindEntry(const HospitalEntry& entry)
+void SqliteStatement::bindBorrowed(int position, QByteArrayView text)
+{
+    forget(position);
+    // Empty text is text, not NULL.
+    const int code = sqlite3_bind_text(
+        statement, position, text.isNull() ? "" : text.data(), int(text.size()), SQLITE_STATIC);
+    if (code != SQLITE_OK)
+        fail(code);
+}
+
+const std::vector<int>& SqliteStatement::entryParameters()
 {
     // Looked up once: a bulk insert binds every row.
-    if (entryParameters.empty()) {
+    if (entryPositions.empty()) {
         for (const auto& column : columns)
-            entryParameters.push_back(parameter((QByteArray(":") + column.first).constData()));
+            entryPositions.push_back(parameter((QByteArray(":") + column.first).constData()));
     }
+    return entryPositions;
+}
+
+void SqliteStatement::bindRecord(
+    const StoreClass& record, QByteArrayView setFlag, QByteArrayView clearFlag)
+{
+    const std::vector<int>& positions = entryParameters();
+    const auto flag = [&](bool set) { return set ? setFlag : clearFlag; };
+    using Text = StoreClass::Text;
     for (std::size_t index = 0; index < std::size(columns); ++index) {
-        const int at = entryParameters[index];
+        const int at = positions[index];
+        switch (columns[index].second) {
+        case Field::none:
+            break;
+        case Field::id:
+            bind(at, record.getHosId());
+            break;
+        case Field::name:
+            bindBorrowed(at, record.utf8(Text::name));
+            break;
+        case Field::address:
+            bindBorrowed(at, record.utf8(Text::address));
+            break;
+        case Field::website:
+            bindBorrowed(at, record.utf8(Text::website));
+            break;
+        case Field::phone:
+            bind(at, record.getHosPh());
+            break;
+        case Field::imgUrl:
+            bindBorrowed(at, record.utf8(Text::imgUrl));
+            break;
+        case Field::latitude:
+            bind(at, record.getHosLat());
+            break;
+        case Field::longitude:
+            bind(at, record.getHosLon());
+            break;
+        case Field::pharmacy:
+            bindBorrowed(at, flag(record.getHosPhr()));
+            break;
+        case Field::ambulance:
+            bindBorrowed(at, flag(record.getHosAmb()));
+            break;
+        case Field::beds:
+            bindBorrowed(at, flag(record.getHosBeds()));
+            break;
+        case Field::opt:
+            bindBorrowed(at, flag(record.getHosOpthr()));
+            break;
+        case Field::rating:
+            bind(at, record.getHosRating());
+            break;
+        case Field::dept:
+            bindBorrowed(at, record.utf8(Text::dept));
+            break;
+        }
+    }
+}
+
+void SqliteStatement::bindEntry(const HospitalEntry& entry)
+{
+    const std::vector<int>& positions = entryParameters();
+    for (std::size_t index = 0; index < std::size(columns); ++index) {
+        const int at = positions[index];
         switch (columns[index].second) {
         case Field::none:
             break;

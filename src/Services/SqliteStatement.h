@@ -10,6 +10,7 @@
 #include <vector>
 
 class SqliteConnection;
+class StoreClass;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -30,8 +31,14 @@ public:
     void bind(int position, double value);
     void bind(int position, const QString& text);
     void bind(int position, QByteArrayView utf8);
+    // Binds text as it is, in UTF-8, without a copy: it must stay alive and unchanged until
+    // the statement has run.
+    void bindBorrowed(int position, QByteArrayView text);
     // Binds each parameter named after a column (":id" to ":dept") to the entry's field.
     void bindEntry(const HospitalEntry& entry);
+    // The same from a hospital record, without a copy (see bindBorrowed), a facility flag as
+    // setFlag or clearFlag.
+    void bindRecord(const StoreClass& record, QByteArrayView setFlag, QByteArrayView clearFlag);
     bool runsOn(const SqliteConnection& connection) const;
 
     // Runs a statement that returns no rows and makes it ready to run again.
@@ -71,6 +78,8 @@ private:
     };
     // The bound texts, by parameter position, alive until they are bound anew.
     std::vector<BoundText> texts;
-    // The positions of the entry's parameters, in column order, once bindEntry has run.
-    std::vector<int> entryParameters;
+    // The positions of the entry's parameters, in column order, once bindEntry or bindRecord
+    // has run.
+    const std::vector<int>& entryParameters();
+    std::vector<int> entryPositions;
 };

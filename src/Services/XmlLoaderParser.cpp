@@ -101,6 +101,25 @@ QString text(const pugi::xml_node& element)
     return QString::fromUtf8(rawText(element, textGlue));
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    unsigned char any = 0;
+    for (const char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+// The element's text in UTF-8 as a QString would give it back: plain ASCII as it is, anything
+// else through a QString, which replaces bytes that are not UTF-8 and drops a leading byte
+// order mark, so that the stored text is the one a QString of it would store.
+QByteArray storedText(const pugi::xml_node& element)
+{
+    const QByteArray raw = rawText(element, textGlue);
+    if (isAscii(raw))
+        return QByteArray(raw.constData(), raw.size());
+    return QString::fromUtf8(raw).toUtf8();
+}
+
 // Decimal, so "0801" is 801 and not octal; a fraction is cut off; no number at all gives 0;
 // no value for a number beyond 64 bits.
 std::optional<qint64> wholeNumber(const pugi::xml_node& element)
@@ -138,10 +157,10 @@ StoreClass record(const pugi::xml_node& entry, int position)
                 .arg(position)
                 .arg(text(element.name), QString::fromUtf8(rawText(element.id, numberGlue))));
     }
-    return StoreClass(*id, text(element.name), text(element.address), text(element.website),
-        wholeNumber(element.phone).value_or(0), text(element.image), realNumber(element.latitude),
-        realNumber(element.longitude), true, true, true, true,
-        wholeNumber(element.rating).value_or(0), text(element.dept));
+    return StoreClass::fromUtf8(*id, storedText(element.name), storedText(element.address),
+        storedText(element.website), wholeNumber(element.phone).value_or(0),
+        storedText(element.image), realNumber(element.latitude), realNumber(element.longitude),
+        true, true, true, true, wholeNumber(element.rating).value_or(0), storedText(element.dept));
 }
 
 // Records go to the storing thread in batches of this many.
