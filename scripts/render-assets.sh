@@ -27,7 +27,8 @@ trap 'rm -rf "$tmp"' EXIT
 # source  output  width  height
 # Density variants share one source; the row shows them at 48 layout units,
 # so low/medium/high are 48/72/96 px. The form's picture buttons (144x48 units) are drawn at
-# 288x96 px; everything else at 96 px.
+# 288x96 px; everything else at 96 px. The words on the picture buttons come in each language
+# as hi/NAME, kn/NAME, served in place of NAME in that language.
 table=(
     "listfinal|listfinal.png|96|96"
     "mapsnew|mapsnew.png|96|96"
@@ -67,6 +68,14 @@ table=(
     "cancel1|cancel1.png|288|96"
     "more1|more1.png|288|96"
     "ok1|ok1.png|288|96"
+    "hi/save1|hi/save1.png|288|96"
+    "hi/cancel1|hi/cancel1.png|288|96"
+    "hi/more1|hi/more1.png|288|96"
+    "hi/ok1|hi/ok1.png|288|96"
+    "kn/save1|kn/save1.png|288|96"
+    "kn/cancel1|kn/cancel1.png|288|96"
+    "kn/more1|kn/more1.png|288|96"
+    "kn/ok1|kn/ok1.png|288|96"
     "hosp_0|hosp_0.jpg|240|240"
     "hosp_1|hosp_1.jpg|240|240"
     "hosp_2|hosp_2.gif|240|240"

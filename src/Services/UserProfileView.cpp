@@ -5,6 +5,7 @@
 #include "Platform/Shell/Density.h"
 #include "Platform/Shell/ModalPanel.h"
 #include "Platform/Shell/ScrollFeel.h"
+#include "Platform/System/Translations.h"
 #include "Services/ProfileChecker.h"
 
 #include <QApplication>
@@ -47,9 +48,10 @@ const QSize buttonSize(144, 48);
 constexpr int linesRoomUnits = 128;
 constexpr int narrowUnits = 360;
 
+// The buttons' pictures carry words, so they come in the app's language.
 TapIcon* pictureButton(const QString& image, const QString& name, QWidget* parent)
 {
-    auto* button = new TapIcon(image, buttonSize, parent);
+    auto* button = new TapIcon(Translations::picture(image), buttonSize, parent);
     button->setObjectName(name);
     return button;
 }

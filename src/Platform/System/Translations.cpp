@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <memory>
@@ -13,6 +14,12 @@ const QString appFilePrefix = QStringLiteral("vantel_");
 const QString appDirectory = QStringLiteral(":/i18n");
 // Qt splits its own texts by module; the widgets' words are in qtbase.
 const QString qtFileName = QStringLiteral("qtbase");
+
+QString& installedCode()
+{
+    static QString code = Translations::sourceLanguage;
+    return code;
+}
 
 std::vector<std::unique_ptr<QTranslator>>& installed()
 {
@@ -66,6 +73,7 @@ bool Translations::install(const QString& code)
         installed().push_back(std::move(qt));
     }
     QLocale::setDefault(QLocale(code));
+    installedCode() = code;
     return true;
 }
 
@@ -74,5 +82,16 @@ void Translations::uninstall()
     for (const auto& translator : installed())
         QCoreApplication::removeTranslator(translator.get());
     installed().clear();
+    installedCode() = sourceLanguage;
     QLocale::setDefault(QLocale::system());
+}
+
+QString Translations::picture(const QString& path)
+{
+    if (installedCode() == sourceLanguage)
+        return path;
+    const QFileInfo file(path);
+    const QString translated = file.path() + QLatin1Char('/') + installedCode() + QLatin1Char('/')
+        + file.fileName();
+    return QFileInfo::exists(translated) ? translated : path;
 }

@@ -5,7 +5,8 @@
 
 // The app's language: its own translations, built in as ":/i18n/vantel_CODE.qm", Qt's own
 // for the words of its standard dialogs where Qt ships them, and the locale that formats the
-// numbers shown. English is the source language and needs no file.
+// numbers shown, and the pictures that carry words. English is the source language and needs no
+// file.
 class Translations
 {
 public:
@@ -20,4 +21,7 @@ public:
     static bool install(const QString& code);
     // Removes what install() put in place and formats numbers by the system's locale again.
     static void uninstall();
+    // The picture at path (":/DIR/NAME") as the installed language draws it: ":/DIR/CODE/NAME"
+    // when there is one, else path itself.
+    static QString picture(const QString& path);
 };
