@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <memory>
@@ -25,6 +25,13 @@ std::vector<std::unique_ptr<QTranslator>>& installed()
 {
     static std::vector<std::unique_ptr<QTranslator>> translators;
     return translators;
+}
+
+// The system's locale, but the C locale as C itself writes numbers: without grouping.
+QLocale systemLocale()
+{
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? QLocale::c() : system;
 }
 
 QString languageOf(const QString& uiLanguage)
@@ -83,7 +90,7 @@ void Translations::uninstall()
         QCoreApplication::removeTranslator(translator.get());
     installed().clear();
     installedCode() = sourceLanguage;
-    QLocale::setDefault(QLocale::system());
+    QLocale::setDefault(systemLocale());
 }
 
 QString Translations::picture(const QString& path)
@@ -91,7 +98,7 @@ QString Translations::picture(const QString& path)
     if (installedCode() == sourceLanguage)
         return path;
     const QFileInfo file(path);
-    const QString translated = file.path() + QLatin1Char('/') + installedCode() + QLatin1Char('/')
-        + file.fileName();
+    const QString translated
+        = file.path() + QLatin1Char('/') + installedCode() + QLatin1Char('/') + file.fileName();
     return QFileInfo::exists(translated) ? translated : path;
 }
