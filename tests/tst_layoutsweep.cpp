@@ -10,6 +10,7 @@
 #include "Platform/Shell/ModalPanel.h"
 #include "Platform/Shell/Theme.h"
 #include "Platform/Shell/ViewNavigator.h"
+#include "Platform/System/Translations.h"
 #include "Services/UserProfileView.h"
 #include "Vantel.h"
 #include "Views/DetailView.h"
@@ -187,6 +188,7 @@ private Q_SLOTS:
         endCase();
         Density::setOverride(std::nullopt);
         Theme::apply(*qApp);
+        Translations::uninstall();
     }
 
     void everyScreenFitsTheWindow_data()
@@ -195,9 +197,11 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("pixels");
         QTest::addColumn<double>("dpi");
         QTest::addColumn<int>("fontDpi");
-        const auto add = [](const char* name, QSize pixels, double dpi, int fontDpi) {
+        QTest::addColumn<QString>("language");
+        const auto add = [](const char* name, QSize pixels, double dpi, int fontDpi,
+                             const QString& language = Translations::sourceLanguage) {
             if (fontDpi == fontDpiOfThisRun())
-                QTest::newRow(name) << pixels << dpi << fontDpi;
+                QTest::newRow(name) << pixels << dpi << fontDpi << language;
         };
         add("small phone, 320x568", {320, 568}, 160, 96);
         add("small phone, 320x568 units at 240 dpi", {480, 852}, 240, 96);
@@ -209,12 +213,21 @@ private Q_SLOTS:
         add("tablet held sideways, 1280x800", {1280, 800}, 160, 96);
         add("320 dpi tablet held upright, 1600x2560", {1600, 2560}, 320, 96);
         add("1280x800 with a 320-dpi font", {1280, 800}, 160, 320);
+        // Devanagari and Kannada stand taller than Latin, and their words run longer.
+        add("small phone in Hindi, 320x568", {320, 568}, 160, 96, QStringLiteral("hi"));
+        add("phone in Hindi, 360x640 units at 320 dpi", {720, 1280}, 320, 96, QStringLiteral("hi"));
+        add("small phone in Kannada, 320x568", {320, 568}, 160, 96, QStringLiteral("kn"));
+        add("phone in Kannada, 360x640 units at 320 dpi", {720, 1280}, 320, 96,
+            QStringLiteral("kn"));
+        add("1280x800 in Kannada with a 320-dpi font", {1280, 800}, 160, 320, QStringLiteral("kn"));
     }
     void everyScreenFitsTheWindow()
     {
         QFETCH(QSize, pixels);
         QFETCH(double, dpi);
         QFETCH(int, fontDpi);
+        QFETCH(QString, language);
+        QVERIFY(Translations::install(language));
         Density::setOverride(dpi);
         Theme::apply(*qApp);
         const QSize size = pixels / (fontDpi / baseFontDpi);

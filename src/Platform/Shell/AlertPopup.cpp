@@ -16,6 +16,8 @@
 #include <algorithm>
 
 namespace {
+constexpr int gapUnits = 16;
+constexpr int tightGapUnits = 4;
 const char* const alertTitleText = QT_TRANSLATE_NOOP("AlertPopup", "Alert!");
 const char* const okText = QT_TRANSLATE_NOOP("AlertPopup", "Ok");
 } // namespace
@@ -52,18 +54,22 @@ AlertPopup::AlertPopup(QWidget* owner)
     connect(okButton, &QPushButton::clicked, this, &AlertPopup::closeTitleWindow);
 
     auto* cardLayout = new QVBoxLayout(card);
-    const int gap = Density::px(16);
-    cardLayout->setContentsMargins(gap, gap, gap, gap);
-    cardLayout->setSpacing(gap);
     cardLayout->addWidget(title);
     cardLayout->addWidget(text);
     cardLayout->addWidget(okButton, 0, Qt::AlignHCenter);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(gap, gap, gap, gap);
     layout->addStretch();
     layout->addWidget(card, 0, Qt::AlignHCenter);
     layout->addStretch();
+    setGaps(Density::px(gapUnits));
+}
+
+void AlertPopup::setGaps(int gap)
+{
+    card->layout()->setContentsMargins(gap, gap, gap, gap);
+    card->layout()->setSpacing(gap);
+    layout()->setContentsMargins(gap, gap, gap, gap);
 }
 
 AlertPopup* AlertPopup::openOver(const QWidget* window)
@@ -150,11 +156,16 @@ void AlertPopup::followWindow()
         return;
     setGeometry(parentWidget()->rect());
     // A fixed width lets the wrapped message take the height it needs.
-    const int room = width() - 2 * Density::px(16);
+    const int room = width() - 2 * Density::px(gapUnits);
     const int cardWidth = std::max(Density::px(200), std::min(Density::px(440), room));
     card->setFixedWidth(cardWidth);
     // Centred in the window's layout, the card would be measured at the window's width and cut
-    // off the message's last line; it takes the height its own width needs.
+    // off the message's last line; it takes the height its own width needs. On a window too
+    // short for it (taller letters, such as Kannada's, wrap into taller lines) the gaps close up
+    // first.
+    setGaps(Density::px(gapUnits));
+    if (card->heightForWidth(cardWidth) > height() - 2 * Density::px(gapUnits))
+        setGaps(Density::px(tightGapUnits));
     card->setFixedHeight(card->heightForWidth(cardWidth));
 }
 

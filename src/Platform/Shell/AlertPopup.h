@@ -33,6 +33,8 @@ protected:
 
 private:
     void followWindow();
+    // The margins around and inside the card and the spacing between its parts.
+    void setGaps(int gap);
     static bool isInput(const QEvent* event);
 
     QWidget* owner;
