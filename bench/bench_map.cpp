@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStringListModel>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
@@ -126,18 +127,26 @@ void press(QWidget* widget, int key, const QString& text)
     settle();
 }
 
-// A letter typed into an empty box and taken back again, each with the paint it brings.
+// A letter typed into an empty box and taken back again, each until the names it gives are
+// offered (a large list is filtered on a worker thread), with the paint it brings.
 void typeIn(benchmark::State& state, NameBox* box)
 {
     box->setFocus();
     box->activateWindow();
     settle();
+    const int all = box->dataList()->rowCount();
     bool typed = false;
     for (auto _ : state) {
-        if (typed)
+        if (typed) {
             press(box, Qt::Key_Backspace, {});
-        else
+            while (box->dataList()->rowCount() < all)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        } else {
             press(box, Qt::Key_L, QStringLiteral("L"));
+            while (!box->isDropDownOpen())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        settle();
         typed = !typed;
     }
     box->clear();

@@ -9,6 +9,7 @@
 #include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -267,7 +268,78 @@ private Q_SLOTS:
         QCOMPARE(names->stringList(), hospitals);
     }
 
+    // A list as large as a national directory's is filtered on a worker thread: the same names
+    // in the same order, the latest text's only.
+    void aLargeListGivesTheNamesASmallOneWould()
+    {
+        const QStringList all = manyNames();
+        names->setStringList(all);
+        const auto step = [&](const QString& typed) {
+            QTRY_COMPARE(box->text(), typed);
+            QTRY_COMPARE(names->stringList(), startingWith(all, typed));
+            QTRY_COMPARE(box->isDropDownOpen(), !typed.isEmpty() && !names->stringList().isEmpty());
+        };
+        QTest::keyClick(box, Qt::Key_A);
+        step(QStringLiteral("a"));
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(names->stringList().size() > 1000);
+        QCOMPARE(shownRows(), names->stringList());
+        // Typed faster than each filter ends.
+        QTest::keyClicks(box, QStringLiteral("pollo 1"));
+        step(QStringLiteral("apollo 1"));
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        step(QStringLiteral("apollo"));
+        if (QTest::currentTestFailed())
+            return;
+        QTest::keyClicks(box, QStringLiteral("x"));
+        step(QStringLiteral("apollox"));
+        if (QTest::currentTestFailed())
+            return;
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_M);
+        step(QStringLiteral("m"));
+        if (QTest::currentTestFailed())
+            return;
+
+        // Refilled under the text, and cleared: every name again, in order.
+        const QStringList fewer = all.mid(0, all.size() / 2);
+        names->setStringList(fewer);
+        QTRY_COMPARE(names->stringList(), startingWith(fewer, QStringLiteral("m")));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTRY_COMPARE(names->stringList(), startingWith(fewer, QString()));
+        QTRY_VERIFY(!box->isDropDownOpen());
+    }
+
 private:
+    // Names in no order, starting with letters of either case.
+    static QStringList manyNames()
+    {
+        const QStringList starts
+            = {QStringLiteral("Apollo"), QStringLiteral("apollo"), QStringLiteral("Manipal"),
+                QStringLiteral("manipal"), QStringLiteral("Fortis"), QStringLiteral("Ärztehaus")};
+        QStringList made;
+        for (int i = 0; i < 30000; ++i)
+            made.append(QStringLiteral("%1 %2")
+                            .arg(starts.at(i * 7 % starts.size()))
+                            .arg(i * 7919 % 30011));
+        return made;
+    }
+
+    static QStringList startingWith(QStringList all, const QString& text)
+    {
+        std::sort(all.begin(), all.end());
+        QStringList kept;
+        for (const QString& name : all) {
+            if (name.startsWith(text, Qt::CaseInsensitive))
+                kept.append(name);
+        }
+        return kept;
+    }
+
     QStringList shownRows() const
     {
         QStringList rows;

@@ -1,39 +1,32 @@
 #include "Platform/Controls/NameBox.h"
 
+#include "Platform/Controls/NameFilter.h"
 #include "Platform/Controls/TallRowDelegate.h"
 #include "Platform/Shell/BackKeys.h"
 #include "Platform/Shell/Density.h"
 #include "Platform/Shell/ScrollFeel.h"
+#include "Platform/System/ThenOn.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
 #include <QStringListModel>
+#include <QtConcurrent>
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
-// The names of a sorted list that may begin with text, ignoring case: those whose first
-// character folds as the text's first does. Each such character's names stand together, in
-// the order of the characters.
-QStringList startingAlike(const QStringList& sorted, const QString& text)
+// From this many names on, a box filters on a worker thread: at a million names one letter
+// keeps some 60,000, which takes longer than a frame to gather, and as long to free again.
+constexpr qsizetype offThreadNames = 20000;
+
+struct Filtered
 {
-    const char16_t folded = text.front().toCaseFolded().unicode();
-    QStringList found;
-    for (char32_t c = 0; c <= 0xffff; ++c) {
-        const QChar character {char16_t(c)};
-        if (character.isSurrogate() || character.toCaseFolded().unicode() != folded)
-            continue;
-        const auto before = [](const QString& name, QChar first) {
-            return name.isEmpty() || name.front() < first;
-        };
-        auto at = std::lower_bound(sorted.cbegin(), sorted.cend(), character, before);
-        for (; at != sorted.cend() && at->front() == character; ++at) {
-            if (at->startsWith(text, Qt::CaseInsensitive))
-                found.append(*at);
-        }
-    }
-    return found;
-}
+    QStringList sorted;
+    QStringList shown;
+};
 } // namespace
 
 NameBox::NameBox(QWidget* parent)
@@ -50,6 +43,8 @@ NameBox::~NameBox()
         writing = true;
         names->setStringList(allNames);
     }
+    release(std::exchange(shownNames, {}));
+    release(std::exchange(sortedNames, {}));
     // The drop-down sits on the window, not on us, while it is open.
     if (popup) {
         popup->hide();
@@ -84,53 +79,96 @@ bool NameBox::isDropDownOpen() const
 void NameBox::edited(const QString& text)
 {
     filterText = text;
-    applyFilter();
-    if (!text.isEmpty() && names && names->rowCount() > 0)
-        openDropDown();
-    else
-        closeDropDown();
+    applyFilter(true);
 }
 
-void NameBox::applyFilter()
+void NameBox::applyFilter(bool edit)
 {
     if (!names)
         return;
-    if (!sortedReady) {
-        sortedNames = allNames;
-        // Lists mostly come in name order already, and then sorting them is one look.
-        if (!std::is_sorted(sortedNames.cbegin(), sortedNames.cend()))
-            std::sort(sortedNames.begin(), sortedNames.end());
-        sortedReady = true;
-    }
-    // Filtered from names in order, the names kept are in order too. A longer text keeps a part
-    // of what the shorter one kept.
+    // A longer text keeps a part of what the shorter one kept.
     const bool narrower
         = !shownText.isEmpty() && filterText.startsWith(shownText, Qt::CaseInsensitive);
-    QStringList shown;
-    if (filterText.isEmpty()) {
-        shown = sortedNames;
-    } else if (!narrower && !filterText.front().isSurrogate()) {
-        shown = startingAlike(sortedNames, filterText);
-    } else {
-        for (const QString& name :
-            narrower ? std::as_const(shownNames) : std::as_const(sortedNames)) {
-            if (name.startsWith(filterText, Qt::CaseInsensitive))
-                shown.append(name);
+    if (!offThread()) {
+        if (!sortedReady) {
+            sortedNames = NameFilter::sorted(allNames);
+            sortedReady = true;
         }
+        show(NameFilter::filtered(sortedNames, narrower ? &shownNames : nullptr, filterText),
+            filterText, edit);
+        return;
     }
-    shownNames = shown;
-    shownText = filterText;
+    const int run = ++filtering;
+    const bool ready = sortedReady;
+    std::optional<QStringList> from;
+    if (narrower)
+        from = shownNames;
+    // In a shared pointer, so that the names are held once and handed over whole.
+    using Result = std::shared_ptr<Filtered>;
+    QFuture<Result> work = QtConcurrent::run(
+        [ready, names = ready ? sortedNames : allNames, from, text = filterText] {
+            auto result = std::make_shared<Filtered>();
+            result->sorted = ready ? names : NameFilter::sorted(names);
+            result->shown = NameFilter::filtered(result->sorted, from ? &*from : nullptr, text);
+            return result;
+        });
+    thenOn(this, work, [this, run, text = filterText, edit](const Result& result) {
+        if (run != filtering) {
+            release(std::move(result->shown));
+            release(std::move(result->sorted));
+            return;
+        }
+        if (!sortedReady) {
+            sortedNames = std::move(result->sorted);
+            sortedReady = true;
+        }
+        show(std::move(result->shown), text, edit && hasFocus());
+    });
+}
+
+void NameBox::show(QStringList shown, const QString& text, bool edit)
+{
+    QStringList former = std::exchange(shownNames, std::move(shown));
+    shownText = text;
     writing = true;
     filtered = true;
-    names->setStringList(shown);
+    names->setStringList(shownNames);
     writing = false;
+    release(std::move(former));
+    if (edit) {
+        if (!text.isEmpty() && names->rowCount() > 0)
+            openDropDown();
+        else
+            closeDropDown();
+    } else if (names->rowCount() == 0) {
+        closeDropDown();
+    } else if (isDropDownOpen()) {
+        placeDropDown();
+    }
+}
+
+bool NameBox::offThread() const
+{
+    return allNames.size() >= offThreadNames;
+}
+
+void NameBox::release(QStringList list)
+{
+    if (list.size() < offThreadNames)
+        return;
+    // Nothing waits for it: the future is dropped.
+    const QFuture<void> freed
+        = QtConcurrent::run([list = std::move(list)]() mutable { list = {}; });
+    Q_UNUSED(freed);
 }
 
 void NameBox::forgetFilter()
 {
+    // A filter still running was for other names.
+    ++filtering;
     sortedReady = false;
-    sortedNames.clear();
-    shownNames.clear();
+    release(std::exchange(sortedNames, {}));
+    release(std::exchange(shownNames, {}));
     shownText.clear();
 }
 
@@ -143,11 +181,7 @@ void NameBox::takeNewNames()
     forgetFilter();
     if (filterText.isEmpty())
         return;
-    applyFilter();
-    if (names->rowCount() == 0)
-        closeDropDown();
-    else if (isDropDownOpen())
-        placeDropDown();
+    applyFilter(false);
 }
 
 void NameBox::makeDropDown()
@@ -163,6 +197,9 @@ void NameBox::makeDropDown()
     popup->setSelectionMode(QAbstractItemView::SingleSelection);
     popup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     popup->setUniformItemSizes(true);
+    // Laid out a batch at a time between other events: tens of thousands of suggestions would
+    // hold the UI thread for milliseconds.
+    popup->setLayoutMode(QListView::Batched);
     popup->setItemDelegate(new TallRowDelegate(Density::px(rowUnits), popup));
     ScrollFeel::apply(popup);
     connect(popup, &QListView::clicked, this, &NameBox::pick);

@@ -11,7 +11,8 @@ class QStringListModel;
 // A one-line input with a drop-down of suggestions from a shared name list. Typing filters the
 // list object itself (names beginning with the text, ignoring case) and sorts it, so every other
 // holder of the list sees it filtered; the names filtered out are kept and come back as the text
-// allows. One box at a time works on a given list.
+// allows. A large list is filtered on a worker thread and shows the latest text's names once
+// they come. One box at a time works on a given list.
 class NameBox : public QLineEdit
 {
     Q_OBJECT
@@ -53,7 +54,13 @@ protected:
 
 private:
     void edited(const QString& text);
-    void applyFilter();
+    // Filters for the current text, on a worker thread for a large list; edit tells whether the
+    // user typed it (the drop-down opens or closes) or the list was refilled under it.
+    void applyFilter(bool edit);
+    void show(QStringList shown, const QString& text, bool edit);
+    bool offThread() const;
+    // Frees a large list on a worker thread.
+    static void release(QStringList list);
     void forgetFilter();
     void takeNewNames();
     void makeDropDown();
@@ -79,6 +86,8 @@ private:
     bool sortedReady = false;
     QStringList shownNames;
     QString shownText;
+    // Counts the filters started, so that only the latest one's names are shown.
+    int filtering = 0;
     bool writing = false;
     bool filtered = false; // this box has written the list
 
