@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -312,6 +313,16 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_Backspace);
         QTRY_COMPARE(names->stringList(), startingWith(fewer, QString()));
         QTRY_VERIFY(!box->isDropDownOpen());
+
+        // Refilled while the empty text's filter runs: the new names stand, as given.
+        QTest::keyClick(box, Qt::Key_F);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        const QStringList others = all.mid(all.size() / 2);
+        names->setStringList(others);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(names->stringList(), others);
     }
 
 private:
@@ -322,10 +333,10 @@ private:
             = {QStringLiteral("Apollo"), QStringLiteral("apollo"), QStringLiteral("Manipal"),
                 QStringLiteral("manipal"), QStringLiteral("Fortis"), QStringLiteral("Ärztehaus")};
         QStringList made;
-        for (int i = 0; i < 30000; ++i)
+        for (int i = 0; i < 50000; ++i)
             made.append(QStringLiteral("%1 %2")
                             .arg(starts.at(i * 7 % starts.size()))
-                            .arg(i * 7919 % 30011));
+                            .arg(i * 7919 % 50021));
         return made;
     }
 
