@@ -70,15 +70,6 @@ QString shippedDatabaseDir()
     return dir->path();
 }
 
-const QList<HospitalEntry>& shippedEntries()
-{
-    static const QList<HospitalEntry> entries = [] {
-        openShared(shippedDatabaseDir());
-        return DataBase().selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
-    }();
-    return entries;
-}
-
 void searchOurs(benchmark::State& state)
 {
     openShared(directoryDatabaseDir());
