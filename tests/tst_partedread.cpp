@@ -16,7 +16,9 @@
 #include <limits>
 #include <memory>
 
-enum class NameColumn { Text, Numeric };
+// Names as text with a missing and a blob one among them; some as numbers; only texts, which
+// SQLite orders by their bytes; only texts, compared ignoring case.
+enum class NameColumn { Text, Numeric, OnlyText, NoCase };
 Q_DECLARE_METATYPE(NameColumn)
 // Ids one apart, so that two stretches meeting at one row would show it, or far apart.
 enum class Ids { Consecutive, Spread };
@@ -59,8 +61,9 @@ void writeDirectory(const QString& path, NameColumn column, Ids ids = Ids::Sprea
     QVERIFY(query.exec(QStringLiteral("PRAGMA encoding = '%1'").arg(encoding)));
     // A column declared STRING has numeric affinity: names that look like numbers are stored
     // as numbers, which SQLite orders before every text.
-    const QString nameType
-        = column == NameColumn::Text ? QStringLiteral("TEXT") : QStringLiteral("STRING");
+    const QString nameType = column == NameColumn::Numeric ? QStringLiteral("STRING")
+        : column == NameColumn::NoCase                     ? QStringLiteral("TEXT COLLATE NOCASE")
+                                                           : QStringLiteral("TEXT");
     QVERIFY(query.exec(QStringLiteral("CREATE TABLE storeList (id INTEGER PRIMARY KEY, name %1, "
                                       "address TEXT, website TEXT, phone INTEGER, imgUrl TEXT, "
                                       "latitude REAL, longitude REAL, pharmacy TEXT, ambulance "
@@ -91,11 +94,15 @@ void writeDirectory(const QString& path, NameColumn column, Ids ids = Ids::Sprea
         query.addBindValue(QStringLiteral("Type=Ward %1&Doctor=Dr. A. Rao").arg(row % 40));
         QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
     }
-    QVERIFY(query.exec(QStringLiteral(
-        "INSERT INTO storeList (id, name, address) VALUES (%1, 'Apollo', 'lowest id'), "
-        "(%2, 'Apollo', 'highest id'), (-17, NULL, 'no name'), (-18, x'417069', 'a blob name')")
+    QVERIFY(query.exec(QStringLiteral("INSERT INTO storeList (id, name, address) VALUES (%1, "
+                                      "'Apollo', 'lowest id'), (%2, 'Apollo', 'highest id')")
                            .arg(std::numeric_limits<qint64>::min())
                            .arg(std::numeric_limits<qint64>::max())));
+    if (column == NameColumn::Text || column == NameColumn::Numeric) {
+        QVERIFY(
+            query.exec(QStringLiteral("INSERT INTO storeList (id, name, address) VALUES "
+                                      "(-17, NULL, 'no name'), (-18, x'417069', 'a blob name')")));
+    }
     QVERIFY(db.commit());
     QVERIFY(query.exec(QStringLiteral("PRAGMA encoding")) && query.next());
     QCOMPARE(query.value(0).toString(), encoding);
@@ -140,6 +147,13 @@ private Q_SLOTS:
         QTest::newRow("names stored as text") << NameColumn::Text << Ids::Spread << utf8;
         QTest::newRow("some names stored as numbers") << NameColumn::Numeric << Ids::Spread << utf8;
         QTest::newRow("consecutive ids") << NameColumn::Text << Ids::Consecutive << utf8;
+        QTest::newRow("only text names") << NameColumn::OnlyText << Ids::Spread << utf8;
+        QTest::newRow("only text names, consecutive ids")
+            << NameColumn::OnlyText << Ids::Consecutive << utf8;
+        QTest::newRow("names compared ignoring case")
+            << NameColumn::NoCase << Ids::Consecutive << utf8;
+        QTest::newRow("only text names in UTF-16le")
+            << NameColumn::OnlyText << Ids::Consecutive << QStringLiteral("UTF-16le");
         QTest::newRow("a file in UTF-16le")
             << NameColumn::Text << Ids::Consecutive << QStringLiteral("UTF-16le");
         QTest::newRow("a file in UTF-16be")
@@ -154,10 +168,12 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         const QList<HospitalEntry> expected = orderedBySqlite();
-        QCOMPARE(expected.size(), manyRows + 4);
-        // SQLite compares a UTF-16 file's names by their UTF-16 bytes, not in UTF-8's order.
-        if (column == NameColumn::Text)
-            QCOMPARE(inUtf8Order(expected), encoding == utf8);
+        const bool oddNames = column == NameColumn::Text || column == NameColumn::Numeric;
+        QCOMPARE(expected.size(), manyRows + (oddNames ? 4 : 2));
+        // SQLite compares a UTF-16 file's names by their UTF-16 bytes, not in UTF-8's order, and
+        // ignoring case not in it either.
+        if (column != NameColumn::Numeric)
+            QCOMPARE(inUtf8Order(expected), encoding == utf8 && column != NameColumn::NoCase);
         // The parts themselves, and the whole read that the start-up runs on a worker.
         const std::optional<QList<HospitalEntry>> parted
             = DirectoryRead::readInParts(data->dbPath());
@@ -176,7 +192,8 @@ private Q_SLOTS:
                 expectedIds.append(entry.id);
             QCOMPARE(readIds, expectedIds);
             QCOMPARE(entries, expected);
-            QCOMPARE(entries.first().address(), QStringLiteral("no name"));
+            if (oddNames)
+                QCOMPARE(entries.first().address(), QStringLiteral("no name"));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/System/LogCategories.h"
 #include "Services/DataBaseError.h"
+#include "Services/DirectoryOrder.h"
 #include "Services/SqliteConnection.h"
 #include "Services/SqliteStatement.h"
 
@@ -20,16 +21,6 @@ namespace {
 // Fewer rows than this per part are read as quickly by one statement.
 constexpr qsizetype rowsPerPart = 4096;
 constexpr int mostParts = 4;
-
-// A read-only connection of its own. A file another connection holds is not waited for: the
-// caller's own read waits and tells the user, as it would without this one.
-SqliteConnection readOnly(const QString& path)
-{
-    SqliteConnection connection(path, SqliteConnection::Mode::ReadOnly, 0);
-    // Every page is read once: a large cache would only hold memory.
-    connection.exec("PRAGMA cache_size = -256");
-    return connection;
-}
 
 // A row of the name order: its rowid and its place in that order.
 struct Placed
@@ -52,7 +43,7 @@ void readPart(
     const QString& path, Part& part, const std::vector<Placed>& byRowid, HospitalEntry* room)
 {
     try {
-        const SqliteConnection connection = readOnly(path);
+        const SqliteConnection connection = DirectoryOrder::readOnly(path);
         SqliteStatement select(connection,
             QStringLiteral("SELECT * FROM storeList WHERE rowid BETWEEN :low AND :high "
                            "ORDER BY rowid"));
@@ -94,9 +85,7 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& pa
     timer.start();
     std::vector<qint64> order;
     try {
-        order = SqliteStatement(
-            readOnly(path), QStringLiteral("SELECT rowid FROM storeList ORDER BY name"))
-                    .firstColumn();
+        order = DirectoryOrder::read(path, std::min(mostParts, QThread::idealThreadCount()));
     } catch (const DataBaseError& error) {
         qCDebug(lcDb) << "the directory's name order cannot be read:" << error.what();
         return std::nullopt;
@@ -105,6 +94,11 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& pa
     qCDebug(lcDb) << "name order of" << total << "rows read in" << timer.elapsed() << "ms";
     if (total == 0)
         return QList<HospitalEntry>();
+#if defined(__GLIBC__)
+    // The order's scratch memory (its names) goes back to the system before the rows are read,
+    // on other threads that would not use it again.
+    malloc_trim(0);
+#endif
     std::vector<Placed> byRowid(order.size());
     for (qsizetype place = 0; place < total; ++place)
         byRowid[std::size_t(place)] = {order[std::size_t(place)], place};
@@ -143,7 +137,7 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readAll(
     const QString& path, const QString& statement)
 {
     try {
-        const SqliteConnection connection = readOnly(path);
+        const SqliteConnection connection = DirectoryOrder::readOnly(path);
         if (statement == wholeDirectoryByName && !fewRows(connection))
             return readInParts(path);
         return SqliteStatement(connection, statement).entries();
