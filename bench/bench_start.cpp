@@ -1,6 +1,7 @@
 // The app's start as a process (start_probe, the shell of main.cpp): the time from its launch
 // to the in-range list painted, and its peak resident memory, on the whole directory against
-// the shipped five hospitals. Both sides include the list screen's 500 ms start delay.
+// the shipped five hospitals, at a later start and at a first start that imports them. Both
+// sides include the list screen's 500 ms start delay.
 
 #include "BenchSupport.h"
 
@@ -193,6 +194,10 @@ void registerBenchmarks()
         [](benchmark::State& state) { laterStart(state, true); },
         [](benchmark::State& state) { laterStart(state, false); }, processRuns(3),
         Measure::peakMemory);
+    addFigure(
+        "start-first", "first start to filled list, N vs 5",
+        [](benchmark::State& state) { firstStart(state, true); },
+        [](benchmark::State& state) { firstStart(state, false); }, processRuns(3));
     addFigure(
         "memory-first", "memory, first start",
         [](benchmark::State& state) { firstStart(state, true); },
