@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 
 #include "Services/DataBase.h"
+#include "Services/DirectoryRead.h"
+#include "Services/NameOrder.h"
 #include "Services/XmlLoaderParser.h"
 
 #include <QBuffer>
@@ -224,6 +226,71 @@ private Q_SLOTS:
                      .value(0)
                      .toInt(),
             piecesOfEntries);
+    }
+
+    // The name order the import works out is the one SQLite gives the stored rows, or none where
+    // SQLite alone knows it; and the first start lists the hospitals in that order.
+    void theNameOrderIsTheOneSQLiteGives_data()
+    {
+        QTest::addColumn<QByteArrayList>("names");
+        QTest::addColumn<bool>("known");
+        const QByteArrayList tricky
+            = {"lotus", "Lotus Grove", "Lotus", "", "LOTUS", "Lotus\tA", "\xc3\x84rzte Haus",
+                "Arzte Haus", "\xe0\xa4\x85\xe0\xa4\xb8", "Lo\xfftus", "Lotus!", "Z", "a",
+                "Lotus Grove 2", "Lotus Grov", "\xef\xbb\xbfLotus Bay", "~", "Lotus Grove 10"};
+        QTest::newRow("cases, prefixes, letters beyond ASCII, replaced bytes") << tricky << true;
+        QTest::newRow("two equal names") << (tricky + QByteArrayList {"Lotus Grove"}) << false;
+    }
+    void theNameOrderIsTheOneSQLiteGives()
+    {
+        QFETCH(QByteArrayList, names);
+        QFETCH(bool, known);
+        // Ids spread wide and out of order, so that the read goes in parts.
+        QByteArray text = "<maintag>";
+        for (qsizetype index = 0; index < names.size(); ++index) {
+            const qint64 id = (names.size() - index) * 1000;
+            text += "<hospital><id>" + QByteArray::number(id) + "</id><name>" + names.at(index)
+                + "</name><latitude>12.97</latitude><longitude>77.59</longitude></hospital>";
+        }
+        text += "</maintag>";
+        QBuffer file(&text);
+        file.open(QIODevice::ReadOnly);
+        NameOrder order;
+        {
+            DataBase db;
+            db.firstRunSetUp();
+            QVERIFY(db.namesOrderAsBytes());
+            XmlLoaderParser().processXML(file, std::numeric_limits<qint64>::max(), {}, &order);
+            db.finishFirstRun();
+        }
+        std::vector<qint64> bySQLite;
+        for (const QVariantList& row :
+            rawRows(data->dbPath(), QStringLiteral("SELECT rowid FROM storeList ORDER BY name")))
+            bySQLite.push_back(row.at(0).toLongLong());
+        const std::optional<std::vector<qint64>> sorted = order.sorted();
+        QCOMPARE(sorted.has_value(), known);
+        if (sorted)
+            QCOMPARE(*sorted, bySQLite);
+
+        // As a first start reads them back.
+        const std::optional<QList<HospitalEntry>> read
+            = DirectoryRead::readAll(data->dbPath(), DirectoryRead::wholeDirectoryByName, sorted);
+        QVERIFY(read);
+        QList<qint64> listed;
+        for (const HospitalEntry& entry : *read)
+            listed.append(entry.id);
+        QCOMPARE(listed, QList<qint64>(bySQLite.cbegin(), bySQLite.cend()));
+    }
+
+    // Only a file this first run made holds storeList as the import created it.
+    void aFileMadeBeforeIsNotOrderedAsBytes()
+    {
+        DataBase().createDatabase();
+        DataBase::resetForTests();
+        DataBase db;
+        db.firstRunSetUp();
+        QVERIFY(!db.namesOrderAsBytes());
+        db.abandonFirstRun();
     }
 
     // A signal during a long first start: the import ends at the next batch, not at the end

@@ -33,7 +33,7 @@ StoreClass StoreClass::fromUtf8(qint64 id, QByteArray name, QByteArray address, 
     return record;
 }
 
-QByteArrayView StoreClass::utf8(Text text) const
+const QByteArray& StoreClass::utf8(Text text) const
 {
     switch (text) {
     case Text::name:

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -37,7 +36,7 @@ public:
     qint64 getHosRating() const { return rating; }
     QString getHosDept() const { return QString::fromUtf8(dept); }
     // A text as it is stored.
-    QByteArrayView utf8(Text text) const;
+    const QByteArray& utf8(Text text) const;
 
 private:
     StoreClass() = default;

@@ -394,6 +394,16 @@ void DataBase::finishFirstRun()
     madeFile = false;
 }
 
+bool DataBase::namesOrderAsBytes()
+{
+    if (!madeFile)
+        return false;
+    SqliteStatement& encoding = prepare(QStringLiteral("PRAGMA encoding"));
+    const bool utf8 = encoding.next() && encoding.text(0) == QLatin1String("UTF-8");
+    encoding.reset();
+    return utf8;
+}
+
 void DataBase::abandonFirstRun() noexcept
 {
     stmt.reset();

@@ -101,6 +101,9 @@ public:
     // still empty, so that the directory is to be imported.
     bool firstRunSetUp();
     void finishFirstRun();
+    // Whether storeList's names order as their UTF-8 bytes: this first run made the file, and
+    // so storeList, without a collation of its own, in a file that holds UTF-8.
+    bool namesOrderAsBytes();
     // Rolls back and closes; the file and journal that this first run created are removed, a
     // file that was there before is kept. Never throws, so it is safe in a handler that is
     // already dealing with a failure.

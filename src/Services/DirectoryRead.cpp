@@ -79,13 +79,16 @@ bool fewRows(const SqliteConnection& connection)
 
 } // namespace
 
-std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& path)
+std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(
+    const QString& path, std::optional<std::vector<qint64>> knownOrder)
 {
     QElapsedTimer timer;
     timer.start();
     std::vector<qint64> order;
     try {
-        order = DirectoryOrder::read(path, std::min(mostParts, QThread::idealThreadCount()));
+        order = knownOrder
+            ? std::move(*knownOrder)
+            : DirectoryOrder::read(path, std::min(mostParts, QThread::idealThreadCount()));
     } catch (const DataBaseError& error) {
         qCDebug(lcDb) << "the directory's name order cannot be read:" << error.what();
         return std::nullopt;
@@ -134,12 +137,12 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& pa
 }
 
 std::optional<QList<HospitalEntry>> DirectoryRead::readAll(
-    const QString& path, const QString& statement)
+    const QString& path, const QString& statement, std::optional<std::vector<qint64>> order)
 {
     try {
         const SqliteConnection connection = DirectoryOrder::readOnly(path);
         if (statement == wholeDirectoryByName && !fewRows(connection))
-            return readInParts(path);
+            return readInParts(path, std::move(order));
         return SqliteStatement(connection, statement).entries();
     } catch (const DataBaseError& error) {
         // The caller reads on the shared connection and reports from there.

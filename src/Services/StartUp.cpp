@@ -6,6 +6,7 @@
 #include "Platform/System/TextFileLoader.h"
 #include "Platform/System/ThenOn.h"
 #include "Services/DirectoryRead.h"
+#include "Services/NameOrder.h"
 
 #include <QFileInfo>
 #include <QtConcurrent>
@@ -30,23 +31,26 @@ void StartUp::readEarly()
     if (!QFileInfo(path).isFile())
         return;
     readingEarly = true;
-    readOnWorker([this](std::optional<QList<HospitalEntry>> read) {
-        readAlready = std::move(read);
-        readingEarly = false;
-        if (std::exchange(openWhenRead, false))
-            open();
-    });
+    readOnWorker(QtFuture::makeReadyFuture(std::make_shared<std::optional<std::vector<qint64>>>()),
+        [this](std::optional<QList<HospitalEntry>> read) {
+            readAlready = std::move(read);
+            readingEarly = false;
+            if (std::exchange(openWhenRead, false))
+                open();
+        });
 }
 
-template<typename Handler> void StartUp::readOnWorker(Handler handler)
+template<typename Handler> void StartUp::readOnWorker(QFuture<KnownOrder> order, Handler handler)
 {
     using Read = std::shared_ptr<std::optional<QList<HospitalEntry>>>;
     // In a shared pointer, so that the entries are held once, here. A start-up gone before the
-    // read ends does not wait for it: the read ends on its own and its entries are dropped.
-    QFuture<Read> work = QtConcurrent::run([path = db.filePath()] {
-        return std::make_shared<std::optional<QList<HospitalEntry>>>(
-            DirectoryRead::readAll(path, DirectoryRead::wholeDirectoryByName));
-    });
+    // read ends does not wait for it: the read ends on its own and its entries are dropped. It
+    // starts on a worker of its own once the order is known, at once when it is ready.
+    QFuture<Read> work
+        = order.then(QtFuture::Launch::Async, [path = db.filePath()](const KnownOrder& rowids) {
+              return std::make_shared<std::optional<QList<HospitalEntry>>>(DirectoryRead::readAll(
+                  path, DirectoryRead::wholeDirectoryByName, std::move(*rowids)));
+          });
     thenOn(this, work,
         [handler = std::move(handler)](const Read& read) mutable { handler(std::move(*read)); });
 }
@@ -97,11 +101,20 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
                                                                    : Cause::Unreadable,
                 loaded.errorString());
         }
-        parser.processXML(*loaded.takeFile(), loaded.sizeLimit(), &QuitOnSignal::requested);
+        NameOrder names;
+        const bool ordered = db.namesOrderAsBytes();
+        parser.processXML(*loaded.takeFile(), loaded.sizeLimit(), &QuitOnSignal::requested,
+            ordered ? &names : nullptr);
+        // Sorted on a worker while this thread commits.
+        QFuture<KnownOrder> order
+            = QtConcurrent::run([names = std::move(names), ordered]() mutable {
+                  return std::make_shared<std::optional<std::vector<qint64>>>(
+                      ordered ? names.sorted() : std::nullopt);
+              });
         db.finishFirstRun();
         firstRunPending = false;
         // Committed: read on workers, as a later start reads, while this thread is free.
-        readOnWorker([this](std::optional<QList<HospitalEntry>> read) {
+        readOnWorker(order, [this](std::optional<QList<HospitalEntry>> read) {
             try {
                 readBack(std::move(read));
             } catch (const DataBaseError& error) {

@@ -4,10 +4,13 @@
 #include "Services/DataBase.h"
 #include "Services/XmlLoaderParser.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class TextFileLoader;
 
@@ -117,9 +120,11 @@ Q_SIGNALS:
 
 private:
     void setUpFirstRun();
+    // The rowids in name order when they are known beforehand.
+    using KnownOrder = std::shared_ptr<std::optional<std::vector<qint64>>>;
     // Reads every hospital in name order on workers and hands the list, or nothing when that
     // read failed, to handler on this thread.
-    template<typename Handler> void readOnWorker(Handler handler);
+    template<typename Handler> void readOnWorker(QFuture<KnownOrder> order, Handler handler);
     void readBack(std::optional<QList<HospitalEntry>> early = std::nullopt);
     void abandonFirstRun();
     void fail(const QString& message, const QString& path, const QString& detail);

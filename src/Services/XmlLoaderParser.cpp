@@ -3,6 +3,7 @@
 #include "Models/StoreClass.h"
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
+#include "Services/NameOrder.h"
 #include "Services/RecordQueue.h"
 #include "Services/XmlEntrySplitter.h"
 
@@ -177,7 +178,7 @@ XmlLoaderParser::DirectoryError invalidXml(const char* description, qsizetype of
 // Each entry is parsed on its own, from a copy of its text: only one entry's tree exists at a
 // time. pugixml keeps an `&` that starts no complete reference as a literal; the dept texts of
 // the directory rely on it. Ends early when the storing side stops.
-void parseEntries(XmlEntrySplitter& splitter, RecordQueue& queue)
+void parseEntries(XmlEntrySplitter& splitter, RecordQueue& queue, NameOrder* order)
 {
     int position = 0;
     pugi::xml_document document;
@@ -196,7 +197,10 @@ void parseEntries(XmlEntrySplitter& splitter, RecordQueue& queue)
         if (qstrcmp(entry.name(), entryName) != 0)
             continue;
         ++position;
-        batch.emplace_back(position, record(entry, position));
+        const StoreClass& parsedRecord
+            = batch.emplace_back(position, record(entry, position)).second;
+        if (order)
+            order->add(parsedRecord.utf8(StoreClass::Text::name), parsedRecord.getHosId());
         if (batch.size() == batchSize) {
             if (!queue.push(std::move(batch)))
                 return;
@@ -248,8 +252,8 @@ void XmlLoaderParser::processXML(QByteArray loaded, const std::function<bool()>&
     processXML(text, std::numeric_limits<qint64>::max(), stopRequested);
 }
 
-void XmlLoaderParser::processXML(
-    QIODevice& directory, qint64 sizeLimit, const std::function<bool()>& stopRequested)
+void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
+    const std::function<bool()>& stopRequested, NameOrder* order)
 {
     std::optional<XmlEntrySplitter> splitter;
     try {
@@ -274,9 +278,9 @@ void XmlLoaderParser::processXML(
     RecordQueue queue;
     QThreadPool parserThread;
     parserThread.setMaxThreadCount(1);
-    QFuture<void> parsed = QtConcurrent::run(&parserThread, [&queue, &splitter] {
+    QFuture<void> parsed = QtConcurrent::run(&parserThread, [&queue, &splitter, order] {
         try {
-            parseEntries(*splitter, queue);
+            parseEntries(*splitter, queue, order);
             queue.finish();
         } catch (const XmlEntrySplitter::Malformed& error) {
             queue.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
+class NameOrder;
 class QIODevice;
 
 // Imports the hospital directory file into storeList.
@@ -47,7 +48,7 @@ public:
     void processXML(QByteArray loaded, const std::function<bool()>& stopRequested = {});
     // The same, reading the text from directory (open for reading) a piece at a time while it
     // is parsed, so that a large file is never held whole; more than sizeLimit bytes are a
-    // DirectoryError of the cause TooLarge.
-    void processXML(
-        QIODevice& directory, qint64 sizeLimit, const std::function<bool()>& stopRequested = {});
+    // DirectoryError of the cause TooLarge. Each stored name goes to order, when given.
+    void processXML(QIODevice& directory, qint64 sizeLimit,
+        const std::function<bool()>& stopRequested = {}, NameOrder* order = nullptr);
 };
