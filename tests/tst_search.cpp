@@ -257,6 +257,22 @@ private Q_SLOTS:
         QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
     }
 
+    void aSearchCutShortLeavesTheNextOnesWhole()
+    {
+        SearchView* search = openSearch();
+        addHospitals(manyHospitals);
+        // The whole directory is being read when the next tap cuts it short.
+        tapOnly(search);
+        search->ac1->setText(QStringLiteral("Lotus"));
+        tapOnly(search);
+        waitForSearch(*search);
+        QCOMPARE(openAlertMessage(*search), QString());
+        QCOMPARE(shownNames(search), QStringList {QStringLiteral("Lotus Grove Hospital")});
+        search->ac1->setText(QString());
+        tapSearch(search);
+        QCOMPARE(search->list->count(), manyHospitals + 5);
+    }
+
     void aDatabaseThatFailsDuringTheSearchIsReported_data()
     {
         QTest::addColumn<QString>("failure");

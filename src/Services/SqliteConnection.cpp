@@ -38,6 +38,11 @@ void SqliteConnection::exec(const char* sql)
         fail(code);
 }
 
+void SqliteConnection::interrupt() const
+{
+    sqlite3_interrupt(db);
+}
+
 void SqliteConnection::fail(int code) const
 {
     throw errorOf(db, code);

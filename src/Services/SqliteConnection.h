@@ -32,6 +32,9 @@ public:
     QByteArray collation(const char* table, const char* column) const;
     // Runs statements that return no rows.
     void exec(const char* sql);
+    // Makes the statement running on this connection fail soon; any thread may call it while
+    // the connection lives. A call while none runs does nothing.
+    void interrupt() const;
     // The error of the call that gave code, as DataBaseError.
     [[noreturn]] void fail(int code) const;
     // The same for any connection's handle.

@@ -4,6 +4,7 @@
 #include "Platform/System/ThenOn.h"
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
+#include "Services/SqliteConnection.h"
 
 #include <QThreadPool>
 #include <QtConcurrent>
@@ -43,6 +44,9 @@ void StoreSearch::start(const QString& text)
 {
     if (running) {
         waiting = text;
+        // Its result would be dropped: the sooner it ends, the sooner this one runs.
+        if (readingOn)
+            readingOn->interrupt();
         return;
     }
     run(text);
@@ -58,6 +62,7 @@ void StoreSearch::run(const QString& text)
     } catch (const DataBaseError& error) {
         notOpen = QString::fromStdString(error.what());
     }
+    readingOn = connection;
     // In a shared pointer, so that the entries are held once and handed on whole.
     using Result = std::shared_ptr<Outcome>;
     QFuture<Result> work = QtConcurrent::run(&searcher(), [connection, text, notOpen] {
@@ -74,6 +79,7 @@ void StoreSearch::run(const QString& text)
     });
     thenOn(this, work, [this](const Result& outcome) {
         running = false;
+        readingOn.reset();
         if (waiting) {
             if (outcome->found)
                 release(std::move(*outcome->found));

@@ -5,12 +5,15 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class SqliteConnection;
 
 // Runs searchStore on a worker thread, over the database's search connection, so that the UI
 // thread never waits for it. The app's searches run one after another. A search asked for while
-// one runs waits, and replaces any that waited before it; the running one's result is then
-// dropped. So the receiver hears of the latest text only, each result in one step.
+// one runs waits, and replaces any that waited before it; the running one is cut short and its
+// result dropped. So the receiver hears of the latest text only, each result in one step.
 class StoreSearch : public QObject
 {
     Q_OBJECT
@@ -37,4 +40,6 @@ private:
 
     bool running = false;
     std::optional<QString> waiting;
+    // The connection the running search reads, to cut it short.
+    std::shared_ptr<SqliteConnection> readingOn;
 };
