@@ -271,6 +271,15 @@ private Q_SLOTS:
         search->ac1->setText(QString());
         tapSearch(search);
         QCOMPARE(search->list->count(), manyHospitals + 5);
+
+        // Left while it reads: the next screen's search is whole too.
+        tapOnly(search);
+        QTest::mouseClick(shell->backButton, Qt::LeftButton);
+        QCOMPARE(listTab()->length(), 1);
+        SearchView* again = openSearch();
+        again->ac1->setText(QStringLiteral("Lotus"));
+        tapSearch(again);
+        QCOMPARE(shownNames(again), QStringList {QStringLiteral("Lotus Grove Hospital")});
     }
 
     void aDatabaseThatFailsDuringTheSearchIsReported_data()

@@ -40,6 +40,12 @@ StoreSearch::StoreSearch(QObject* parent)
 {
 }
 
+StoreSearch::~StoreSearch()
+{
+    if (readingOn)
+        readingOn->interrupt();
+}
+
 void StoreSearch::start(const QString& text)
 {
     if (running) {

@@ -21,6 +21,8 @@ public:
     using Found = std::optional<QList<HospitalEntry>>;
 
     explicit StoreSearch(QObject* parent = nullptr);
+    // A search still running is cut short: nobody will hear of it.
+    ~StoreSearch() override;
 
     void start(const QString& text);
     // True from start until the latest search has been answered.
