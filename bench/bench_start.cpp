@@ -1,7 +1,8 @@
 // The app's start as a process (start_probe, the shell of main.cpp): the time from its launch
 // to the in-range list painted, and its peak resident memory, on the whole directory against
 // the shipped five hospitals, at a later start and at a first start that imports them. Both
-// sides include the list screen's 500 ms start delay.
+// sides include the list screen's 500 ms start delay. The later start is also timed on the two
+// cores of a tablet (VANTEL_BENCH_CORES, by default 0,1).
 
 #include "BenchSupport.h"
 
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -55,9 +57,33 @@ double peakResidentBytes(pid_t pid)
     throw std::runtime_error("the started app reports no peak memory");
 }
 
-// Starts the app on dataDir (importing directoryFile on a first start), waits for it to
-// report the painted list, reads its peak memory and lets it end.
-Started start(const QString& dataDir, const QString& directoryFile)
+// The cores of a two-core tablet: VANTEL_BENCH_CORES as taskset takes them ("0,1", "2-3"), by
+// default the first two.
+cpu_set_t tabletCores()
+{
+    const QByteArray given = qgetenv("VANTEL_BENCH_CORES");
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    for (const QByteArray& item : (given.isEmpty() ? QByteArray("0,1") : given).split(',')) {
+        const QList<QByteArray> ends = item.split('-');
+        bool firstOk = false;
+        bool lastOk = false;
+        const int first = ends.value(0).trimmed().toInt(&firstOk);
+        const int last = ends.size() == 2 ? ends.value(1).trimmed().toInt(&lastOk) : first;
+        if (!firstOk || (ends.size() == 2 && !lastOk) || ends.size() > 2 || first < 0
+            || last >= CPU_SETSIZE || first > last)
+            throw std::runtime_error(
+                "VANTEL_BENCH_CORES is not a list of cores: " + given.toStdString());
+        for (int core = first; core <= last; ++core)
+            CPU_SET(core, &cores);
+    }
+    return cores;
+}
+
+// Starts the app on dataDir (importing directoryFile on a first start), on the given cores or
+// on all, waits for it to report the painted list, reads its peak memory and lets it end.
+Started start(
+    const QString& dataDir, const QString& directoryFile, const cpu_set_t* cores = nullptr)
 {
     const QByteArray program = QDir(QCoreApplication::applicationDirPath())
                                    .filePath(QStringLiteral("start_probe"))
@@ -80,10 +106,19 @@ Started start(const QString& dataDir, const QString& directoryFile)
     posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
 
+    // The app inherits the cores of the thread that starts it.
+    cpu_set_t own;
+    CPU_ZERO(&own);
+    if (cores
+        && (sched_getaffinity(0, sizeof own, &own) != 0
+            || sched_setaffinity(0, sizeof *cores, cores) != 0))
+        throw systemError("cannot set the cores of the started app");
     const auto launched = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int spawned
         = posix_spawn(&pid, program.constData(), &actions, nullptr, argv.data(), environ);
+    if (cores)
+        sched_setaffinity(0, sizeof own, &own);
     posix_spawn_file_actions_destroy(&actions);
     close(toChild[0]);
     close(fromChild[1]);
@@ -158,11 +193,13 @@ QString directoryFor(bool wholeDirectory)
     return wholeDirectory ? benchOptions().directoryFile : QString();
 }
 
-void laterStart(benchmark::State& state, bool wholeDirectory)
+void laterStart(benchmark::State& state, bool wholeDirectory, bool onTabletCores = false)
 {
     const QString dataDir = preparedDataDir(directoryFor(wholeDirectory));
+    const cpu_set_t cores = tabletCores();
     for (auto _ : state)
-        record(state, start(dataDir, directoryFor(wholeDirectory)));
+        record(
+            state, start(dataDir, directoryFor(wholeDirectory), onTabletCores ? &cores : nullptr));
 }
 
 void firstStart(benchmark::State& state, bool wholeDirectory)
@@ -189,6 +226,10 @@ void registerBenchmarks()
         "start-list", "start to filled list, N vs 5 hospitals",
         [](benchmark::State& state) { laterStart(state, true); },
         [](benchmark::State& state) { laterStart(state, false); }, processRuns(5));
+    addFigure(
+        "start-list-2cores", "start to filled list, 2 cores",
+        [](benchmark::State& state) { laterStart(state, true, true); },
+        [](benchmark::State& state) { laterStart(state, false, true); }, processRuns(5));
     addFigure(
         "memory-later", "memory, later start",
         [](benchmark::State& state) { laterStart(state, true); },

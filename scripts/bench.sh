@@ -5,7 +5,8 @@
 #   scripts/bench.sh BUILD_DIR [--benchmark_filter=REGEX ...]
 #
 # VANTEL_BENCH_COUNT sets the directory's size (default 100000). The directory is generated
-# once into BUILD_DIR/bench-data and kept until the generator changes.
+# once into BUILD_DIR/bench-data and kept until the generator changes. VANTEL_BENCH_CORES names
+# the cores of the two-core start figure, as taskset takes them (default 0,1).
 set -euo pipefail
 
 build=${1:?usage: scripts/bench.sh BUILD_DIR [benchmark options]}
