@@ -2,7 +2,6 @@
 
 #include "Platform/System/LogCategories.h"
 #include "Services/DataBaseError.h"
-#include "Services/DirectoryOrder.h"
 #include "Services/SqliteConnection.h"
 #include "Services/SqliteStatement.h"
 
@@ -21,6 +20,16 @@ namespace {
 // Fewer rows than this per part are read as quickly by one statement.
 constexpr qsizetype rowsPerPart = 4096;
 constexpr int mostParts = 4;
+
+// A read-only connection of its own. A file another connection holds is not waited for: the
+// caller's own read waits and tells the user, as it would without this one.
+SqliteConnection readOnly(const QString& path)
+{
+    SqliteConnection connection(path, SqliteConnection::Mode::ReadOnly, 0);
+    // Every page is read once: a large cache would only hold memory.
+    connection.exec("PRAGMA cache_size = -256");
+    return connection;
+}
 
 // A row of the name order: its rowid and its place in that order.
 struct Placed
@@ -43,7 +52,7 @@ void readPart(
     const QString& path, Part& part, const std::vector<Placed>& byRowid, HospitalEntry* room)
 {
     try {
-        const SqliteConnection connection = DirectoryOrder::readOnly(path);
+        const SqliteConnection connection = readOnly(path);
         SqliteStatement select(connection,
             QStringLiteral("SELECT * FROM storeList WHERE rowid BETWEEN :low AND :high "
                            "ORDER BY rowid"));
@@ -77,6 +86,18 @@ bool fewRows(const SqliteConnection& connection)
     return ends.size() != 2 || quint64(ends[0]) - quint64(ends[1]) < quint64(2 * rowsPerPart);
 }
 
+// SQLite's own name order of the rowids, its sorter working on helper threads of its own.
+std::vector<qint64> orderByName(const QString& path)
+{
+    SqliteConnection connection = readOnly(path);
+    connection.exec(QStringLiteral("PRAGMA threads = %1")
+                        .arg(std::min(mostParts, QThread::idealThreadCount()))
+                        .toUtf8()
+                        .constData());
+    return SqliteStatement(connection, QStringLiteral("SELECT rowid FROM storeList ORDER BY name"))
+        .firstColumn();
+}
+
 } // namespace
 
 std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(
@@ -86,22 +107,19 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(
     timer.start();
     std::vector<qint64> order;
     try {
-        order = knownOrder
-            ? std::move(*knownOrder)
-            : DirectoryOrder::read(path, std::min(mostParts, QThread::idealThreadCount()));
+        order = knownOrder ? std::move(*knownOrder) : orderByName(path);
     } catch (const DataBaseError& error) {
         qCDebug(lcDb) << "the directory's name order cannot be read:" << error.what();
         return std::nullopt;
     }
     const qsizetype total = qsizetype(order.size());
     qCDebug(lcDb) << "name order of" << total << "rows read in" << timer.elapsed() << "ms";
-    if (total == 0)
-        return QList<HospitalEntry>();
 #if defined(__GLIBC__)
-    // The order's scratch memory (its names) goes back to the system before the rows are read,
-    // on other threads that would not use it again.
+    // The sorter's memory goes back to the system before the rows are read, on other threads.
     malloc_trim(0);
 #endif
+    if (total == 0)
+        return QList<HospitalEntry>();
     std::vector<Placed> byRowid(order.size());
     for (qsizetype place = 0; place < total; ++place)
         byRowid[std::size_t(place)] = {order[std::size_t(place)], place};
@@ -140,7 +158,7 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readAll(
     const QString& path, const QString& statement, std::optional<std::vector<qint64>> order)
 {
     try {
-        const SqliteConnection connection = DirectoryOrder::readOnly(path);
+        const SqliteConnection connection = readOnly(path);
         if (statement == wholeDirectoryByName && !fewRows(connection))
             return readInParts(path, std::move(order));
         return SqliteStatement(connection, statement).entries();

@@ -52,13 +52,3 @@ DataBaseError SqliteConnection::errorOf(sqlite3* db, int code)
 {
     return DataBaseError(QString::fromUtf8(sqlite3_errmsg(db)), DataBaseError::causeOf(code));
 }
-
-QByteArray SqliteConnection::collation(const char* table, const char* column) const
-{
-    const char* name = nullptr;
-    if (sqlite3_table_column_metadata(
-            db, "main", table, column, nullptr, &name, nullptr, nullptr, nullptr)
-        != SQLITE_OK)
-        return QByteArray();
-    return QByteArray(name);
-}

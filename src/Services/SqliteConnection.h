@@ -2,7 +2,6 @@
 
 #include "Services/DataBaseError.h"
 
-#include <QByteArray>
 #include <QString>
 #include <utility>
 
@@ -27,9 +26,6 @@ public:
     SqliteConnection& operator=(SqliteConnection&&) = delete;
 
     sqlite3* handle() const { return db; }
-    // The collation a column of a table compares its texts by ("BINARY", "NOCASE", ...), or an
-    // empty name when there is no such column.
-    QByteArray collation(const char* table, const char* column) const;
     // Runs statements that return no rows.
     void exec(const char* sql);
     // Makes the statement running on this connection fail soon; any thread may call it while

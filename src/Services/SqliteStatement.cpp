@@ -367,22 +367,6 @@ QString SqliteStatement::text(int column) const
         sqlite3_column_bytes(statement, column));
 }
 
-qint64 SqliteStatement::number(int column) const
-{
-    return sqlite3_column_int64(statement, column);
-}
-
-QByteArrayView SqliteStatement::bytes(int column) const
-{
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return QByteArrayView(text, sqlite3_column_bytes(statement, column));
-}
-
-bool SqliteStatement::isText(int column) const
-{
-    return sqlite3_column_type(statement, column) == SQLITE_TEXT;
-}
-
 int SqliteStatement::column(const char* name) const
 {
     for (int column = 0; column < sqlite3_column_count(statement); ++column) {

@@ -49,11 +49,6 @@ public:
     void reset();
     // The current row's value in column as text, or nothing when the query has no such column.
     QString text(int column) const;
-    // The current row's value in column as a number, as its bytes, and whether it is stored as
-    // text.
-    qint64 number(int column) const;
-    QByteArrayView bytes(int column) const;
-    bool isText(int column) const;
     // The position of the column named name (ignoring case), or -1.
     int column(const char* name) const;
     // Runs a query and reads its rows as hospital entries, each column into the field of its
