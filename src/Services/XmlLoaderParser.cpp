@@ -3,6 +3,7 @@
 #include "Models/StoreClass.h"
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
+#include "Services/EntryTextQueue.h"
 #include "Services/NameOrder.h"
 #include "Services/RecordQueue.h"
 #include "Services/XmlEntrySplitter.h"
@@ -175,40 +176,69 @@ XmlLoaderParser::DirectoryError invalidXml(const char* description, qsizetype of
             .arg(offset));
 }
 
-// Each entry is parsed on its own, from a copy of its text: only one entry's tree exists at a
-// time. pugixml keeps an `&` that starts no complete reference as a literal; the dept texts of
-// the directory rely on it. Ends early when the storing side stops.
-void parseEntries(XmlEntrySplitter& splitter, RecordQueue& queue, NameOrder* order)
+// The entries' texts, copied out of the file a batch at a time, so that the file's reading and
+// splitting run beside their parsing. The entries split before a fault are handed over before
+// it, so that a fault the parser finds in them is the one reported.
+void splitEntries(XmlEntrySplitter& splitter, EntryTextQueue& texts)
 {
-    int position = 0;
-    pugi::xml_document document;
-    QByteArray piece;
-    RecordQueue::Batch batch;
-    for (QByteArrayView child = splitter.nextChild(); !child.isEmpty();
-         child = splitter.nextChild()) {
-        piece.resize(child.size());
-        std::memcpy(piece.data(), child.data(), std::size_t(child.size()));
-        const pugi::xml_parse_result parsed
-            = document.load_buffer_inplace(piece.data(), size_t(piece.size()),
-                pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
-        if (!parsed)
-            throw invalidXml(parsed.description(), splitter.offsetOf(child) + parsed.offset);
-        const pugi::xml_node entry = document.document_element();
-        if (qstrcmp(entry.name(), entryName) != 0)
-            continue;
-        ++position;
-        const StoreClass& parsedRecord
-            = batch.emplace_back(position, record(entry, position)).second;
-        if (order)
-            order->add(parsedRecord.utf8(StoreClass::Text::name), parsedRecord.getHosId());
-        if (batch.size() == batchSize) {
-            if (!queue.push(std::move(batch)))
+    EntryTextQueue::Batch batch;
+    const auto next = [&splitter, &texts, &batch] {
+        try {
+            return splitter.nextChild();
+        } catch (...) {
+            if (!batch.entries.empty())
+                texts.push(std::move(batch));
+            throw;
+        }
+    };
+    for (QByteArrayView child = next(); !child.isEmpty(); child = next()) {
+        batch.entries.push_back({batch.text.size(), child.size(), splitter.offsetOf(child)});
+        batch.text.append(child);
+        if (batch.entries.size() == batchSize) {
+            if (!texts.push(std::move(batch)))
                 return;
             batch = {};
         }
     }
-    if (!batch.empty())
-        queue.push(std::move(batch));
+    if (!batch.entries.empty())
+        texts.push(std::move(batch));
+}
+
+// Each entry is parsed on its own, in place in its batch's text: only one entry's tree exists
+// at a time. pugixml keeps an `&` that starts no complete reference as a literal; the dept
+// texts of the directory rely on it. Ends early when the storing side stops; a failure of the
+// reading is met after the entries before it.
+void parseEntries(EntryTextQueue& texts, RecordQueue& queue, NameOrder* order)
+{
+    int position = 0;
+    pugi::xml_document document;
+    RecordQueue::Batch batch;
+    while (std::optional<EntryTextQueue::Batch> read = texts.pop()) {
+        for (const EntryTextQueue::Entry& child : read->entries) {
+            const pugi::xml_parse_result parsed
+                = document.load_buffer_inplace(read->text.data() + child.start, size_t(child.size),
+                    pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
+            if (!parsed)
+                throw invalidXml(parsed.description(), child.offset + parsed.offset);
+            const pugi::xml_node entry = document.document_element();
+            if (qstrcmp(entry.name(), entryName) != 0)
+                continue;
+            ++position;
+            const StoreClass& parsedRecord
+                = batch.emplace_back(position, record(entry, position)).second;
+            if (order)
+                order->add(parsedRecord.utf8(StoreClass::Text::name), parsedRecord.getHosId());
+            if (batch.size() == batchSize) {
+                if (!queue.push(std::move(batch)))
+                    return;
+                batch = {};
+            }
+        }
+    }
+    if (!batch.empty() && !queue.push(std::move(batch)))
+        return;
+    if (const std::exception_ptr failure = texts.failure())
+        std::rethrow_exception(failure);
 }
 
 XmlLoaderParser::DirectoryError unreadable(const XmlEntrySplitter::Unreadable& error)
@@ -270,34 +300,47 @@ void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
                     QString::fromUtf8(rootName)));
     }
 
-    // Reading, parsing and storing overlap: the file is read and parsed on a thread of its own
-    // while this one, which holds the connection, inserts the entries in document order. A
-    // failure is reported where a plain loop would meet it: after the entries before it are
-    // stored. The parser has a pool of its own, so that it starts however busy the shared one
-    // is.
+    // Reading, parsing and storing overlap: the file is read and split on a thread of its own
+    // and parsed on another, while this one, which holds the connection, inserts the entries in
+    // document order. A failure is reported where a plain loop would meet it: after the entries
+    // before it are stored. The two threads are a pool of their own, so that they start
+    // however busy the shared one is.
+    EntryTextQueue texts;
     RecordQueue queue;
-    QThreadPool parserThread;
-    parserThread.setMaxThreadCount(1);
-    QFuture<void> parsed = QtConcurrent::run(&parserThread, [&queue, &splitter, order] {
+    QThreadPool threads;
+    threads.setMaxThreadCount(2);
+    QFuture<void> split = QtConcurrent::run(&threads, [&texts, &splitter] {
         try {
-            parseEntries(*splitter, queue, order);
-            queue.finish();
+            splitEntries(*splitter, texts);
+            texts.finish();
         } catch (const XmlEntrySplitter::Malformed& error) {
-            queue.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
+            texts.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
         } catch (const XmlEntrySplitter::Unreadable& error) {
-            queue.finish(std::make_exception_ptr(unreadable(error)));
+            texts.finish(std::make_exception_ptr(unreadable(error)));
+        } catch (...) {
+            texts.finish(std::current_exception());
+        }
+    });
+    QFuture<void> parsed = QtConcurrent::run(&threads, [&texts, &queue, order] {
+        try {
+            parseEntries(texts, queue, order);
+            queue.finish();
         } catch (...) {
             queue.finish(std::current_exception());
         }
+        // The splitter, waiting to hand over more, ends too.
+        texts.stop();
     });
     try {
         storeEntries(queue, stopRequested);
     } catch (...) {
         queue.stop();
         parsed.waitForFinished();
+        split.waitForFinished();
         throw;
     }
     parsed.waitForFinished();
+    split.waitForFinished();
     if (const std::exception_ptr failure = queue.failure())
         std::rethrow_exception(failure);
 }
