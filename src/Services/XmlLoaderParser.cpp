@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -204,41 +205,78 @@ void splitEntries(XmlEntrySplitter& splitter, EntryTextQueue& texts)
         texts.push(std::move(batch));
 }
 
-// Each entry is parsed on its own, in place in its batch's text: only one entry's tree exists
-// at a time. pugixml keeps an `&` that starts no complete reference as a literal; the dept
-// texts of the directory rely on it. Ends early when the storing side stops; a failure of the
-// reading is met after the entries before it.
-void parseEntries(EntryTextQueue& texts, RecordQueue& queue, NameOrder* order)
+// One entry's text, in a buffer the parser may write, and where it starts in the file.
+struct EntryText
+{
+    char* text;
+    qsizetype size;
+    qsizetype offset;
+};
+using NextEntry = std::function<std::optional<EntryText>()>;
+
+// The entries as the splitter finds them, each copied out, on the parsing thread itself.
+NextEntry entriesOf(XmlEntrySplitter& splitter)
+{
+    return [&splitter, piece = QByteArray()]() mutable -> std::optional<EntryText> {
+        const QByteArrayView child = splitter.nextChild();
+        if (child.isEmpty())
+            return std::nullopt;
+        piece.resize(child.size());
+        std::memcpy(piece.data(), child.data(), std::size_t(child.size()));
+        return EntryText {piece.data(), piece.size(), splitter.offsetOf(child)};
+    };
+}
+
+// The entries another thread split, batch by batch; a failure of the reading is met after the
+// entries before it.
+NextEntry entriesOf(EntryTextQueue& texts)
+{
+    return [&texts, batch = std::optional<EntryTextQueue::Batch>(),
+               index = std::size_t(0)]() mutable -> std::optional<EntryText> {
+        while (!batch || index == batch->entries.size()) {
+            batch = texts.pop();
+            index = 0;
+            if (!batch) {
+                if (const std::exception_ptr failure = texts.failure())
+                    std::rethrow_exception(failure);
+                return std::nullopt;
+            }
+        }
+        const EntryTextQueue::Entry& entry = batch->entries[index++];
+        return EntryText {batch->text.data() + entry.start, entry.size, entry.offset};
+    };
+}
+
+// Each entry is parsed on its own, in place: only one entry's tree exists at a time. pugixml
+// keeps an `&` that starts no complete reference as a literal; the dept texts of the directory
+// rely on it. Ends early when the storing side stops.
+void parseEntries(const NextEntry& next, RecordQueue& queue, NameOrder* order)
 {
     int position = 0;
     pugi::xml_document document;
     RecordQueue::Batch batch;
-    while (std::optional<EntryTextQueue::Batch> read = texts.pop()) {
-        for (const EntryTextQueue::Entry& child : read->entries) {
-            const pugi::xml_parse_result parsed
-                = document.load_buffer_inplace(read->text.data() + child.start, size_t(child.size),
-                    pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
-            if (!parsed)
-                throw invalidXml(parsed.description(), child.offset + parsed.offset);
-            const pugi::xml_node entry = document.document_element();
-            if (qstrcmp(entry.name(), entryName) != 0)
-                continue;
-            ++position;
-            const StoreClass& parsedRecord
-                = batch.emplace_back(position, record(entry, position)).second;
-            if (order)
-                order->add(parsedRecord.utf8(StoreClass::Text::name), parsedRecord.getHosId());
-            if (batch.size() == batchSize) {
-                if (!queue.push(std::move(batch)))
-                    return;
-                batch = {};
-            }
+    while (const std::optional<EntryText> child = next()) {
+        const pugi::xml_parse_result parsed
+            = document.load_buffer_inplace(child->text, size_t(child->size),
+                pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
+        if (!parsed)
+            throw invalidXml(parsed.description(), child->offset + parsed.offset);
+        const pugi::xml_node entry = document.document_element();
+        if (qstrcmp(entry.name(), entryName) != 0)
+            continue;
+        ++position;
+        const StoreClass& parsedRecord
+            = batch.emplace_back(position, record(entry, position)).second;
+        if (order)
+            order->add(parsedRecord.utf8(StoreClass::Text::name), parsedRecord.getHosId());
+        if (batch.size() == batchSize) {
+            if (!queue.push(std::move(batch)))
+                return;
+            batch = {};
         }
     }
-    if (!batch.empty() && !queue.push(std::move(batch)))
-        return;
-    if (const std::exception_ptr failure = texts.failure())
-        std::rethrow_exception(failure);
+    if (!batch.empty())
+        queue.push(std::move(batch));
 }
 
 XmlLoaderParser::DirectoryError unreadable(const XmlEntrySplitter::Unreadable& error)
@@ -302,35 +340,45 @@ void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
 
     // Reading, parsing and storing overlap: the file is read and split on a thread of its own
     // and parsed on another, while this one, which holds the connection, inserts the entries in
-    // document order. A failure is reported where a plain loop would meet it: after the entries
-    // before it are stored. The two threads are a pool of their own, so that they start
-    // however busy the shared one is.
+    // document order. With fewer than three cores one thread reads, splits and parses: a third
+    // would only take turns with the store. A failure is reported where a plain loop would
+    // meet it: after the entries before it are stored. The threads are a pool of their own, so
+    // that they start however busy the shared one is.
+    const bool splitApart = QThread::idealThreadCount() > 2;
     EntryTextQueue texts;
     RecordQueue queue;
     QThreadPool threads;
     threads.setMaxThreadCount(2);
-    QFuture<void> split = QtConcurrent::run(&threads, [&texts, &splitter] {
-        try {
-            splitEntries(*splitter, texts);
-            texts.finish();
-        } catch (const XmlEntrySplitter::Malformed& error) {
-            texts.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
-        } catch (const XmlEntrySplitter::Unreadable& error) {
-            texts.finish(std::make_exception_ptr(unreadable(error)));
-        } catch (...) {
-            texts.finish(std::current_exception());
-        }
-    });
-    QFuture<void> parsed = QtConcurrent::run(&threads, [&texts, &queue, order] {
-        try {
-            parseEntries(texts, queue, order);
-            queue.finish();
-        } catch (...) {
-            queue.finish(std::current_exception());
-        }
-        // The splitter, waiting to hand over more, ends too.
-        texts.stop();
-    });
+    QFuture<void> split;
+    if (splitApart) {
+        split = QtConcurrent::run(&threads, [&texts, &splitter] {
+            try {
+                splitEntries(*splitter, texts);
+                texts.finish();
+            } catch (const XmlEntrySplitter::Malformed& error) {
+                texts.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
+            } catch (const XmlEntrySplitter::Unreadable& error) {
+                texts.finish(std::make_exception_ptr(unreadable(error)));
+            } catch (...) {
+                texts.finish(std::current_exception());
+            }
+        });
+    }
+    QFuture<void> parsed
+        = QtConcurrent::run(&threads, [&texts, &queue, &splitter, order, splitApart] {
+              try {
+                  parseEntries(splitApart ? entriesOf(texts) : entriesOf(*splitter), queue, order);
+                  queue.finish();
+              } catch (const XmlEntrySplitter::Malformed& error) {
+                  queue.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
+              } catch (const XmlEntrySplitter::Unreadable& error) {
+                  queue.finish(std::make_exception_ptr(unreadable(error)));
+              } catch (...) {
+                  queue.finish(std::current_exception());
+              }
+              // The splitter, waiting to hand over more, ends too.
+              texts.stop();
+          });
     try {
         storeEntries(queue, stopRequested);
     } catch (...) {
