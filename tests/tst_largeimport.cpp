@@ -12,10 +12,12 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <sched.h>
 #include <utility>
 
 namespace {
@@ -111,8 +113,37 @@ class TestLargeImport : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { data = std::make_unique<FreshDataDir>(); }
-    void cleanup() { data.reset(); }
+    // Every case on as many cores as the machine gives, where the file is split on a thread
+    // of its own, and on two, where the parsing thread splits it itself.
+    void initTestCase_data()
+    {
+        QTest::addColumn<bool>("twoCores");
+        QTest::newRow("all cores") << false;
+        QTest::newRow("two cores") << true;
+    }
+    void init()
+    {
+        QFETCH_GLOBAL(bool, twoCores);
+        QVERIFY(sched_getaffinity(0, sizeof allCores, &allCores) == 0);
+        if (twoCores) {
+            cpu_set_t two;
+            CPU_ZERO(&two);
+            for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu) {
+                if (CPU_ISSET(cpu, &allCores)) {
+                    CPU_SET(cpu, &two);
+                    ++kept;
+                }
+            }
+            QVERIFY(sched_setaffinity(0, sizeof two, &two) == 0);
+            QCOMPARE(QThread::idealThreadCount(), 2);
+        }
+        data = std::make_unique<FreshDataDir>();
+    }
+    void cleanup()
+    {
+        data.reset();
+        sched_setaffinity(0, sizeof allCores, &allCores);
+    }
 
     void storesEveryEntryInDocumentOrder()
     {
@@ -312,6 +343,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<FreshDataDir> data;
+    cpu_set_t allCores;
 };
 
 QTEST_MAIN(TestLargeImport)
