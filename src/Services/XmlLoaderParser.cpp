@@ -182,7 +182,7 @@ XmlLoaderParser::DirectoryError invalidXml(const char* description, qsizetype of
 // it, so that a fault the parser finds in them is the one reported.
 void splitEntries(XmlEntrySplitter& splitter, EntryTextQueue& texts)
 {
-    EntryTextQueue::Batch batch;
+    EntryTextBatch batch;
     const auto next = [&splitter, &texts, &batch] {
         try {
             return splitter.nextChild();
@@ -231,7 +231,7 @@ NextEntry entriesOf(XmlEntrySplitter& splitter)
 // entries before it.
 NextEntry entriesOf(EntryTextQueue& texts)
 {
-    return [&texts, batch = std::optional<EntryTextQueue::Batch>(),
+    return [&texts, batch = std::optional<EntryTextBatch>(),
                index = std::size_t(0)]() mutable -> std::optional<EntryText> {
         while (!batch || index == batch->entries.size()) {
             batch = texts.pop();
@@ -242,7 +242,7 @@ NextEntry entriesOf(EntryTextQueue& texts)
                 return std::nullopt;
             }
         }
-        const EntryTextQueue::Entry& entry = batch->entries[index++];
+        const EntryTextBatch::Entry& entry = batch->entries[index++];
         return EntryText {batch->text.data() + entry.start, entry.size, entry.offset};
     };
 }
