@@ -246,12 +246,21 @@ void ListView::distCal()
     Q_EMIT tabsUnlocked();
 }
 
+bool ListView::Mapped::isSharedWith(const Mapped& other) const
+{
+    return from.isSharedWith(other.from) && lat_array.isSharedWith(other.lat_array)
+        && long_array.isSharedWith(other.long_array) && names.isSharedWith(other.names)
+        && strIds.isSharedWith(other.strIds) && arrcollTemp.isSharedWith(other.arrcollTemp);
+}
+
+ListView::Mapped ListView::published()
+{
+    return {listArray, lat_array, long_array, names, strIds, arrcollTemp};
+}
+
 void ListView::mapData()
 {
-    const bool current = listArray.isSharedWith(lastPass.mappedFrom)
-        && lat_array.isSharedWith(lastPass.lat_array)
-        && long_array.isSharedWith(lastPass.long_array) && names.isSharedWith(lastPass.names)
-        && strIds.isSharedWith(lastPass.strIds) && arrcollTemp.isSharedWith(lastPass.arrcollTemp);
+    const bool current = published().isSharedWith(lastPass.mapped);
     if (!current) {
         fillPositionLists();
         arrcoll->setStringList(names);
@@ -267,12 +276,7 @@ void ListView::mapData()
 
 void ListView::fillPositionLists()
 {
-    lastPass.mappedFrom = {};
-    lastPass.lat_array = {};
-    lastPass.long_array = {};
-    lastPass.names = {};
-    lastPass.strIds = {};
-    lastPass.arrcollTemp = {};
+    lastPass.mapped = {};
     lat_array.clear();
     long_array.clear();
     names.clear();
@@ -284,10 +288,5 @@ void ListView::fillPositionLists()
         strIds.append(entry.id);
     }
     arrcollTemp = names;
-    lastPass.mappedFrom = listArray;
-    lastPass.lat_array = lat_array;
-    lastPass.long_array = long_array;
-    lastPass.names = names;
-    lastPass.strIds = strIds;
-    lastPass.arrcollTemp = arrcollTemp;
+    lastPass.mapped = published();
 }

@@ -92,6 +92,19 @@ private:
     void showEmptyState(const QString& line);
     void fillPositionLists();
 
+    // The position lists mapData publishes, as shared copies.
+    struct Mapped
+    {
+        QList<HospitalEntry> from;
+        QList<double> lat_array;
+        QList<double> long_array;
+        QStringList names;
+        QList<qint64> strIds;
+        QStringList arrcollTemp;
+
+        bool isSharedWith(const Mapped& other) const;
+    };
+    static Mapped published();
     // What the last pass measured from and published, sharing the lists' data: a list that
     // anyone has changed since no longer shares it. While every list still does, a pass from the
     // same centre finds what is published already.
@@ -100,12 +113,7 @@ private:
         DistanceCalculator::Centre centre;
         QList<HospitalEntry> array;
         QList<HospitalEntry> listArray;
-        QList<HospitalEntry> mappedFrom;
-        QList<double> lat_array;
-        QList<double> long_array;
-        QStringList names;
-        QList<qint64> strIds;
-        QStringList arrcollTemp;
+        Mapped mapped;
     };
     LastPass lastPass;
 
