@@ -6,7 +6,7 @@
 
 #include "Services/DataBase.h"
 #include "Services/DirectoryRead.h"
-#include "Services/NameOrder.h"
+#include "Services/ImportedEntries.h"
 #include "Services/XmlLoaderParser.h"
 
 #include <QBuffer>
@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -98,6 +99,43 @@ std::pair<QString, XmlLoaderParser::DirectoryError::Cause> failureIn(
     }
     db.abandonFirstRun();
     return failure;
+}
+
+// Imports text as a first start does, the list built beside the inserts; nothing when the
+// list is left to a read.
+std::optional<QList<HospitalEntry>> importedList(QByteArray text)
+{
+    QBuffer file(&text);
+    file.open(QIODevice::ReadOnly);
+    ImportedEntries imported;
+    DataBase db;
+    db.firstRunSetUp();
+    if (!db.namesOrderAsBytes())
+        return std::nullopt;
+    XmlLoaderParser().processXML(file, std::numeric_limits<qint64>::max(), {}, &imported);
+    db.finishFirstRun();
+    return imported.byName();
+}
+
+// Every field of each entry as stored text, numbers as numbers, doubles by their bits (so that
+// a negative zero is not a zero), facilities as their text.
+QList<QByteArrayList> fieldsOf(const QList<HospitalEntry>& entries)
+{
+    QList<QByteArrayList> rows;
+    const auto bits
+        = [](double value) { return QByteArray::number(std::bit_cast<quint64>(value), 16); };
+    for (const HospitalEntry& entry : entries) {
+        QByteArrayList row {QByteArray::number(entry.id), QByteArray::number(entry.phone),
+            bits(entry.latitude), bits(entry.longitude),
+            static_cast<const QString&>(entry.pharmacy).toUtf8(),
+            static_cast<const QString&>(entry.ambulance).toUtf8(),
+            static_cast<const QString&>(entry.beds).toUtf8(),
+            static_cast<const QString&>(entry.opt).toUtf8(), QByteArray::number(entry.rating)};
+        for (int text = 0; text < EntryTexts::fieldCount; ++text)
+            row.append(entry.utf8(EntryTexts::Field(text)).toByteArray());
+        rows.append(row);
+    }
+    return rows;
 }
 
 QString failureOf(QByteArray text)
@@ -259,8 +297,8 @@ private Q_SLOTS:
             piecesOfEntries);
     }
 
-    // The name order the import works out is the one SQLite gives the stored rows, or none where
-    // SQLite alone knows it; and the first start lists the hospitals in that order.
+    // The list built beside the import is in the name order SQLite gives the stored rows, or
+    // none where SQLite alone knows it; and a first start lists the hospitals in that order.
     void theNameOrderIsTheOneSQLiteGives_data()
     {
         QTest::addColumn<QByteArrayList>("names");
@@ -276,7 +314,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArrayList, names);
         QFETCH(bool, known);
-        // Ids spread wide and out of order, so that the read goes in parts.
+        // Ids spread wide and out of order, so that a read goes in parts.
         QByteArray text = "<maintag>";
         for (qsizetype index = 0; index < names.size(); ++index) {
             const qint64 id = (names.size() - index) * 1000;
@@ -284,33 +322,84 @@ private Q_SLOTS:
                 + "</name><latitude>12.97</latitude><longitude>77.59</longitude></hospital>";
         }
         text += "</maintag>";
-        QBuffer file(&text);
-        file.open(QIODevice::ReadOnly);
-        NameOrder order;
-        {
-            DataBase db;
-            db.firstRunSetUp();
-            QVERIFY(db.namesOrderAsBytes());
-            XmlLoaderParser().processXML(file, std::numeric_limits<qint64>::max(), {}, &order);
-            db.finishFirstRun();
-        }
-        std::vector<qint64> bySQLite;
+        const std::optional<QList<HospitalEntry>> built = importedList(text);
+        QList<qint64> bySQLite;
         for (const QVariantList& row :
             rawRows(data->dbPath(), QStringLiteral("SELECT rowid FROM storeList ORDER BY name")))
-            bySQLite.push_back(row.at(0).toLongLong());
-        const std::optional<std::vector<qint64>> sorted = order.sorted();
-        QCOMPARE(sorted.has_value(), known);
-        if (sorted)
-            QCOMPARE(*sorted, bySQLite);
+            bySQLite.append(row.at(0).toLongLong());
+        QCOMPARE(built.has_value(), known);
+        if (built) {
+            QList<qint64> listed;
+            for (const HospitalEntry& entry : *built)
+                listed.append(entry.id);
+            QCOMPARE(listed, bySQLite);
+        }
+    }
 
-        // As a first start reads them back.
+    // The list built beside the import holds exactly what a fresh connection reads back from
+    // the stored rows, value by value, whatever the columns' types make of the directory's texts.
+    void theBuiltListIsWhatAReadGives_data()
+    {
+        QTest::addColumn<QByteArrayList>("entries");
+        const auto named = [](const QByteArrayList& bodies) {
+            QByteArrayList entries;
+            for (qsizetype index = 0; index < bodies.size(); ++index) {
+                entries.append("<id>" + QByteArray::number(index + 1) + "</id><name>Hospital "
+                    + QByteArray::number(index + 1) + "</name>" + bodies.at(index));
+            }
+            return entries;
+        };
+        QByteArrayList coordinates;
+        for (const QByteArray& value :
+            QByteArrayList {"-0", "-0.0", "0", "0.0", "5", "-5", "1e300", "-1e-300",
+                "140737488355327", "140737488355328", "-140737488355329", "9.3e18", "-9.3e18",
+                "1e19", " 12.5 ", "0x1A", "inf", "-inf", "nan", "abc", "", "12.97", "4.9e-324"})
+            coordinates.append(
+                "<latitude>" + value + "</latitude><longitude>-" + value + "</longitude>");
+        QTest::newRow("coordinates: zeros, whole numbers, the largest and smallest, no number")
+            << named(coordinates);
+        QByteArrayList numbers;
+        for (const QByteArray& value : QByteArrayList {"08041230000", "12abc", "abc", "", "4.7",
+                 "-3", "1e3", "9223372036854775807", "-9223372036854775808", "99999999999999999999",
+                 "-0", "+7", " 42 "})
+            numbers.append("<phone>" + value + "</phone><rating>" + value + "</rating>");
+        QTest::newRow("phone and rating: leading zeros, fractions, signs, beyond 64 bits, text")
+            << named(numbers);
+        QTest::newRow("texts: empty, missing, numbers, beyond ASCII, replaced bytes, joined")
+            << QByteArrayList {"<id>1</id><name>12</name><address></address><website/>",
+                   "<id>2</id><name>007</name><address>-0</address><image>1e3</image>",
+                   "<id>3</id><name>\xc3\x84rzte Haus</name><dept>\xe0\xa4\x85\xe0\xa4\xb8</dept>",
+                   "<id>4</id><name>Lo\xfftus</name><address>\xef\xbb\xbf"
+                   "Bay Road</address>",
+                   "<id>5</id><name>A<!-- note -->B</name><dept><![CDATA[x&y]]> z</dept>",
+                   "<id>6</id>", "<id>-9223372036854775808</id><name>lowest</name>",
+                   "<id>9223372036854775807</id><name>highest</name>",
+                   "<id>12.9</id><name>twelve</name><website>www.h.example</website>"};
+        // Enough rows that the departments and pictures are kept once each, and the read goes
+        // in parts.
+        QByteArrayList repeated;
+        for (int index = 0; index < 20000; ++index) {
+            repeated.append("<image>Assets/hosp_" + QByteArray::number(index % 7)
+                + ".jpg</image><dept>Type=Cardiology&amp;Doctor=Dr. A. Rao "
+                + QByteArray::number(index % 3) + "</dept><address>" + QByteArray::number(index)
+                + " Temple Street</address>");
+        }
+        QTest::newRow("many rows, repeated texts") << named(repeated);
+    }
+    void theBuiltListIsWhatAReadGives()
+    {
+        QFETCH(QByteArrayList, entries);
+        QByteArray text = "<maintag>";
+        for (const QByteArray& entry : entries)
+            text += "<hospital>" + entry + "</hospital>";
+        text += "</maintag>";
+        const std::optional<QList<HospitalEntry>> built = importedList(text);
+        QVERIFY(built);
         const std::optional<QList<HospitalEntry>> read
-            = DirectoryRead::readAll(data->dbPath(), DirectoryRead::wholeDirectoryByName, sorted);
+            = DirectoryRead::readAll(data->dbPath(), DirectoryRead::wholeDirectoryByName);
         QVERIFY(read);
-        QList<qint64> listed;
-        for (const HospitalEntry& entry : *read)
-            listed.append(entry.id);
-        QCOMPARE(listed, QList<qint64>(bySQLite.cbegin(), bySQLite.cend()));
+        QCOMPARE(read->size(), entries.size());
+        QCOMPARE(fieldsOf(*built), fieldsOf(*read));
     }
 
     // Only a file this first run made holds storeList as the import created it.

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 class TestListView : public QObject
@@ -44,20 +45,40 @@ private Q_SLOTS:
         QVERIFY(!Vantel::sts);
     }
 
+    // The list shows what a read of the stored rows gives, in name order, whether it was built
+    // beside the import or, for equal names, read back.
+    void firstStartStoresTheDirectoryAndProfile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("hospitals");
+        QTest::newRow("shipped directory") << shippedDirectory << 5;
+        QTest::newRow("numbers as text, empty fields, negative zero")
+            << fixture(QStringLiteral("list_awkward_values.xml")) << 4;
+        QTest::newRow("two equal names") << fixture(QStringLiteral("list_equal_names.xml")) << 3;
+    }
     void firstStartStoresTheDirectoryAndProfile()
     {
-        ListView view(nullptr, shippedDirectory);
+        QFETCH(QString, file);
+        QFETCH(int, hospitals);
+        ListView view(nullptr, file);
         QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
         DataBase db;
         QVERIFY(db.dbFileState());
         QCOMPARE(db.selectProfile(QStringLiteral("SELECT * FROM profile")).size(), 6);
         const QList<HospitalEntry> stored
             = db.selectTable(QStringLiteral("SELECT * from storeList ORDER BY name"));
-        QCOMPARE(stored.size(), 5);
+        QCOMPARE(stored.size(), hospitals);
         QCOMPARE(view.array, stored);
-        QCOMPARE(ListView::listArray, stored);
-        QCOMPARE(view.list->selectedItem(), QVariant());
-        QCOMPARE(view.list->count(), 5);
+        // Equal as numbers, a zero's sign aside.
+        for (qsizetype index = 0; index < stored.size(); ++index) {
+            QCOMPARE(std::signbit(view.array.at(index).latitude),
+                std::signbit(stored.at(index).latitude));
+        }
+        if (file == shippedDirectory) {
+            QCOMPARE(ListView::listArray, stored);
+            QCOMPARE(view.list->selectedItem(), QVariant());
+            QCOMPARE(view.list->count(), 5);
+        }
     }
 
     void laterStartDoesNotReadTheDirectoryFile()

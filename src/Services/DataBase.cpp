@@ -250,7 +250,7 @@ void DataBase::insertTable(int kind, const HospitalEntry& hospital)
 void DataBase::insertTable(int kind, const StoreClass& hospital)
 {
     SqliteStatement& insert = prepare(kind == 1 ? insStoreTable : insFavTable);
-    insert.bindRecord(hospital, "yes", "no");
+    insert.bindRecord(hospital, facilityOffered, facilityMissing);
     insert.run();
 }
 

@@ -40,6 +40,10 @@ public:
     static inline const QString insFavTable = QStringLiteral(
         "INSERT into favList(id,name,address,website,phone,imgUrl,latitude,longitude,pharmacy,ambulance,beds,opt,rating,dept)values(:id, :name, :address, :website, :phone, :imgUrl, :latitude, :longitude, :pharmacy, :ambulance, :beds, :opt, :rating, :dept)");
 
+    // What a record's facility flags are stored as in storeList.
+    static constexpr const char* facilityOffered = "yes";
+    static constexpr const char* facilityMissing = "no";
+
     // The six keys that always open the profile, in this order.
     static inline const QStringList fixedKeys = {
         QStringLiteral("*First Name"),

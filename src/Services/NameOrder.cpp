@@ -1,21 +1,13 @@
 #include "Services/NameOrder.h"
 
-#include <QByteArrayView>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
-// A name's first eight bytes as one number, so that most comparisons need no memcmp: names hold
-// no NUL byte (they are C strings to the parser), so padding with zeros orders a shorter name
-// first, as BINARY does.
-struct Key
-{
-    quint64 prefix;
-    QByteArrayView name;
-    qint64 rowid;
-};
-
+// Names hold no NUL byte (they are C strings to the parser), so padding with zeros orders a
+// shorter name first, as BINARY does.
 quint64 prefixOf(QByteArrayView name)
 {
     unsigned char bytes[8] = {};
@@ -24,29 +16,30 @@ quint64 prefixOf(QByteArrayView name)
 }
 } // namespace
 
-void NameOrder::add(const QByteArray& name, qint64 rowid)
+void NameOrder::reserve(std::size_t names)
 {
-    rows.emplace_back(name, rowid);
+    keys.reserve(names);
 }
 
-std::optional<std::vector<qint64>> NameOrder::sorted()
+void NameOrder::add(QByteArrayView name)
 {
-    const auto named = std::exchange(rows, {});
-    std::vector<Key> keys;
-    keys.reserve(named.size());
-    for (const auto& [name, rowid] : named)
-        keys.push_back({prefixOf(name), name, rowid});
+    keys.push_back({prefixOf(name), name, quint32(keys.size())});
+}
+
+std::optional<std::vector<quint32>> NameOrder::sorted()
+{
+    std::vector<Key> sorting = std::exchange(keys, {});
     // memcmp, then the shorter first: the BINARY collation.
-    std::sort(keys.begin(), keys.end(), [](const Key& left, const Key& right) {
+    std::sort(sorting.begin(), sorting.end(), [](const Key& left, const Key& right) {
         return left.prefix != right.prefix ? left.prefix < right.prefix : left.name < right.name;
     });
-    const auto equal = std::adjacent_find(keys.cbegin(), keys.cend(),
+    const auto equal = std::adjacent_find(sorting.cbegin(), sorting.cend(),
         [](const Key& left, const Key& right) { return left.name == right.name; });
-    if (equal != keys.cend())
+    if (equal != sorting.cend())
         return std::nullopt;
-    std::vector<qint64> order;
-    order.reserve(keys.size());
-    for (const Key& key : keys)
-        order.push_back(key.rowid);
+    std::vector<quint32> order;
+    order.reserve(sorting.size());
+    for (const Key& key : sorting)
+        order.push_back(key.place);
     return order;
 }

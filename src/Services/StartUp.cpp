@@ -6,7 +6,7 @@
 #include "Platform/System/TextFileLoader.h"
 #include "Platform/System/ThenOn.h"
 #include "Services/DirectoryRead.h"
-#include "Services/NameOrder.h"
+#include "Services/ImportedEntries.h"
 
 #include <QFileInfo>
 #include <QtConcurrent>
@@ -31,28 +31,23 @@ void StartUp::readEarly()
     if (!QFileInfo(path).isFile())
         return;
     readingEarly = true;
-    readOnWorker(QtFuture::makeReadyFuture(std::make_shared<std::optional<std::vector<qint64>>>()),
-        [this](std::optional<QList<HospitalEntry>> read) {
-            readAlready = std::move(read);
-            readingEarly = false;
-            if (std::exchange(openWhenRead, false))
-                open();
-        });
+    readOnWorker([this](std::optional<QList<HospitalEntry>> read) {
+        readAlready = std::move(read);
+        readingEarly = false;
+        if (std::exchange(openWhenRead, false))
+            open();
+    });
 }
 
-template<typename Handler> void StartUp::readOnWorker(QFuture<KnownOrder> order, Handler handler)
+template<typename Handler> void StartUp::readOnWorker(Handler handler)
 {
-    using Read = std::shared_ptr<std::optional<QList<HospitalEntry>>>;
     // In a shared pointer, so that the entries are held once, here. A start-up gone before the
-    // read ends does not wait for it: the read ends on its own and its entries are dropped. It
-    // starts on a worker of its own once the order is known, at once when it is ready.
-    QFuture<Read> work
-        = order.then(QtFuture::Launch::Async, [path = db.filePath()](const KnownOrder& rowids) {
-              return std::make_shared<std::optional<QList<HospitalEntry>>>(DirectoryRead::readAll(
-                  path, DirectoryRead::wholeDirectoryByName, std::move(*rowids)));
-          });
-    thenOn(this, work,
-        [handler = std::move(handler)](const Read& read) mutable { handler(std::move(*read)); });
+    // read ends does not wait for it: the read ends on its own and its entries are dropped.
+    thenOn(this, QtConcurrent::run([path = db.filePath()] {
+        return std::make_shared<Listed::element_type>(
+            DirectoryRead::readAll(path, DirectoryRead::wholeDirectoryByName));
+    }),
+        [handler = std::move(handler)](const Listed& read) mutable { handler(std::move(*read)); });
 }
 
 // A finished file is read as it is; anything else is set up, in place.
@@ -101,25 +96,31 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
                                                                    : Cause::Unreadable,
                 loaded.errorString());
         }
-        NameOrder names;
-        const bool ordered = db.namesOrderAsBytes();
+        ImportedEntries imported;
+        const bool built = db.namesOrderAsBytes();
         parser.processXML(*loaded.takeFile(), loaded.sizeLimit(), &QuitOnSignal::requested,
-            ordered ? &names : nullptr);
+            built ? &imported : nullptr);
         // Sorted on a worker while this thread commits.
-        QFuture<KnownOrder> order
-            = QtConcurrent::run([names = std::move(names), ordered]() mutable {
-                  return std::make_shared<std::optional<std::vector<qint64>>>(
-                      ordered ? names.sorted() : std::nullopt);
-              });
+        QFuture<Listed> sorted = QtConcurrent::run([imported = std::move(imported),
+                                                       built]() mutable {
+            return std::make_shared<Listed::element_type>(built ? imported.byName() : std::nullopt);
+        });
         db.finishFirstRun();
         firstRunPending = false;
-        // Committed: read on workers, as a later start reads, while this thread is free.
-        readOnWorker(order, [this](std::optional<QList<HospitalEntry>> read) {
+        // Committed: the entries built beside the import are listed, or else read on workers, as
+        // a later start reads, while this thread is free.
+        const auto listed = [this](std::optional<QList<HospitalEntry>> read) {
             try {
                 readBack(std::move(read));
             } catch (const DataBaseError& error) {
                 dataBaseFailed(error);
             }
+        };
+        thenOn(this, sorted, [this, listed](const Listed& entries) {
+            if (*entries)
+                listed(std::move(*entries));
+            else
+                readOnWorker(listed);
         });
     } catch (const XmlLoaderParser::Stopped&) {
         // The app is quitting: nothing to tell, nothing to keep.

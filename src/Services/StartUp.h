@@ -120,11 +120,11 @@ Q_SIGNALS:
 
 private:
     void setUpFirstRun();
-    // The rowids in name order when they are known beforehand.
-    using KnownOrder = std::shared_ptr<std::optional<std::vector<qint64>>>;
+    // Hospitals in name order, or nothing, from a worker.
+    using Listed = std::shared_ptr<std::optional<QList<HospitalEntry>>>;
     // Reads every hospital in name order on workers and hands the list, or nothing when that
     // read failed, to handler on this thread.
-    template<typename Handler> void readOnWorker(QFuture<KnownOrder> order, Handler handler);
+    template<typename Handler> void readOnWorker(Handler handler);
     void readBack(std::optional<QList<HospitalEntry>> early = std::nullopt);
     void abandonFirstRun();
     void fail(const QString& message, const QString& path, const QString& detail);

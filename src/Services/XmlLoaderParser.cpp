@@ -4,7 +4,7 @@
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
 #include "Services/EntryTextQueue.h"
-#include "Services/NameOrder.h"
+#include "Services/ImportedEntries.h"
 #include "Services/RecordQueue.h"
 #include "Services/XmlEntrySplitter.h"
 
@@ -250,7 +250,7 @@ NextEntry entriesOf(EntryTextQueue& texts)
 // Each entry is parsed on its own, in place: only one entry's tree exists at a time. pugixml
 // keeps an `&` that starts no complete reference as a literal; the dept texts of the directory
 // rely on it. Ends early when the storing side stops.
-void parseEntries(const NextEntry& next, RecordQueue& queue, NameOrder* order)
+void parseEntries(const NextEntry& next, RecordQueue& queue)
 {
     int position = 0;
     pugi::xml_document document;
@@ -265,10 +265,7 @@ void parseEntries(const NextEntry& next, RecordQueue& queue, NameOrder* order)
         if (qstrcmp(entry.name(), entryName) != 0)
             continue;
         ++position;
-        const StoreClass& parsedRecord
-            = batch.emplace_back(position, record(entry, position)).second;
-        if (order)
-            order->add(parsedRecord.utf8(StoreClass::Text::name), parsedRecord.getHosId());
+        batch.emplace_back(position, record(entry, position));
         if (batch.size() == batchSize) {
             if (!queue.push(std::move(batch)))
                 return;
@@ -287,7 +284,9 @@ XmlLoaderParser::DirectoryError unreadable(const XmlEntrySplitter::Unreadable& e
         QString::fromStdString(error.what()));
 }
 
-void storeEntries(RecordQueue& queue, const std::function<bool()>& stopRequested)
+// Each batch stored goes on to stored when given, else back to the parsing thread.
+void storeEntries(
+    RecordQueue& queue, const std::function<bool()>& stopRequested, RecordQueue* stored)
 {
     DataBase db;
     while (std::optional<RecordQueue::Batch> batch = queue.pop()) {
@@ -307,7 +306,21 @@ void storeEntries(RecordQueue& queue, const std::function<bool()>& stopRequested
                         .arg(QString::fromStdString(error.what())));
             }
         }
-        queue.giveBack(std::move(*batch));
+        if (stored)
+            stored->push(std::move(*batch));
+        else
+            queue.giveBack(std::move(*batch));
+    }
+}
+
+// The stored records become entries on a thread of their own, beside the inserts; each batch
+// then goes back to the parsing thread.
+void buildEntries(RecordQueue& stored, RecordQueue& parsed, ImportedEntries& imported)
+{
+    while (std::optional<RecordQueue::Batch> batch = stored.pop()) {
+        for (const auto& [position, hospital] : *batch)
+            imported.add(hospital);
+        parsed.giveBack(std::move(*batch));
     }
 }
 
@@ -321,7 +334,7 @@ void XmlLoaderParser::processXML(QByteArray loaded, const std::function<bool()>&
 }
 
 void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
-    const std::function<bool()>& stopRequested, NameOrder* order)
+    const std::function<bool()>& stopRequested, ImportedEntries* imported)
 {
     std::optional<XmlEntrySplitter> splitter;
     try {
@@ -343,12 +356,14 @@ void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
     // document order. With fewer than three cores one thread reads, splits and parses: a third
     // would only take turns with the store. A failure is reported where a plain loop would
     // meet it: after the entries before it are stored. The threads are a pool of their own, so
-    // that they start however busy the shared one is.
+    // that they start however busy the shared one is. The stored records become entries on a
+    // third when imported is given.
     const bool splitApart = QThread::idealThreadCount() > 2;
     EntryTextQueue texts;
     RecordQueue queue;
+    RecordQueue stored;
     QThreadPool threads;
-    threads.setMaxThreadCount(2);
+    threads.setMaxThreadCount(3);
     QFuture<void> split;
     if (splitApart) {
         split = QtConcurrent::run(&threads, [&texts, &splitter] {
@@ -364,31 +379,39 @@ void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
             }
         });
     }
-    QFuture<void> parsed
-        = QtConcurrent::run(&threads, [&texts, &queue, &splitter, order, splitApart] {
-              try {
-                  parseEntries(splitApart ? entriesOf(texts) : entriesOf(*splitter), queue, order);
-                  queue.finish();
-              } catch (const XmlEntrySplitter::Malformed& error) {
-                  queue.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
-              } catch (const XmlEntrySplitter::Unreadable& error) {
-                  queue.finish(std::make_exception_ptr(unreadable(error)));
-              } catch (...) {
-                  queue.finish(std::current_exception());
-              }
-              // The splitter, waiting to hand over more, ends too.
-              texts.stop();
-          });
+    QFuture<void> built;
+    if (imported) {
+        built = QtConcurrent::run(
+            &threads, [&stored, &queue, imported] { buildEntries(stored, queue, *imported); });
+    }
+    QFuture<void> parsed = QtConcurrent::run(&threads, [&texts, &queue, &splitter, splitApart] {
+        try {
+            parseEntries(splitApart ? entriesOf(texts) : entriesOf(*splitter), queue);
+            queue.finish();
+        } catch (const XmlEntrySplitter::Malformed& error) {
+            queue.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
+        } catch (const XmlEntrySplitter::Unreadable& error) {
+            queue.finish(std::make_exception_ptr(unreadable(error)));
+        } catch (...) {
+            queue.finish(std::current_exception());
+        }
+        // The splitter, waiting to hand over more, ends too.
+        texts.stop();
+    });
     try {
-        storeEntries(queue, stopRequested);
+        storeEntries(queue, stopRequested, imported ? &stored : nullptr);
     } catch (...) {
         queue.stop();
+        stored.finish();
         parsed.waitForFinished();
         split.waitForFinished();
+        built.waitForFinished();
         throw;
     }
+    stored.finish();
     parsed.waitForFinished();
     split.waitForFinished();
+    built.waitForFinished();
     if (const std::exception_ptr failure = queue.failure())
         std::rethrow_exception(failure);
 }

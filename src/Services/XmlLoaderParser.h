@@ -5,7 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-class NameOrder;
+class ImportedEntries;
 class QIODevice;
 
 // Imports the hospital directory file into storeList.
@@ -48,7 +48,7 @@ public:
     void processXML(QByteArray loaded, const std::function<bool()>& stopRequested = {});
     // The same, reading the text from directory (open for reading) a piece at a time while it
     // is parsed, so that a large file is never held whole; more than sizeLimit bytes are a
-    // DirectoryError of the cause TooLarge. Each stored name goes to order, when given.
+    // DirectoryError of the cause TooLarge. Each stored record goes to imported, when given.
     void processXML(QIODevice& directory, qint64 sizeLimit,
-        const std::function<bool()>& stopRequested = {}, NameOrder* order = nullptr);
+        const std::function<bool()>& stopRequested = {}, ImportedEntries* imported = nullptr);
 };
