@@ -209,6 +209,8 @@ private Q_SLOTS:
             << 2900 << 0 << QStringLiteral("Hospital 2900 of the directory (id 1) repeats an id");
         QTest::newRow("a repeated id before a broken entry")
             << 700 << 2500 << QStringLiteral("Hospital 700 of the directory (id 1) repeats an id");
+        QTest::newRow("a repeated id just before a broken entry")
+            << 700 << 710 << QStringLiteral("Hospital 700 of the directory (id 1) repeats an id");
         QTest::newRow("a broken entry before a repeated id")
             << 2500 << 700 << QStringLiteral("The hospital directory is not valid XML");
         QTest::newRow("a broken entry near the end")
@@ -232,6 +234,39 @@ private Q_SLOTS:
                      .value(0)
                      .toInt(),
             manyEntries);
+    }
+
+    // The place a report gives counts the hospitals before it, wherever it was parsed, and not
+    // the other elements between them.
+    void anIdBeyond64BitsIsReportedAtItsPlace_data()
+    {
+        QTest::addColumn<int>("repeatAt");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("alone") << 0
+                               << QStringLiteral("Hospital 2900 of the directory (\"Hospital "
+                                                 "2900\") has the id 99999999999999999999, which "
+                                                 "does not fit in 64 bits");
+        QTest::newRow("after a repeated id")
+            << 2000 << QStringLiteral("Hospital 2000 of the directory (id 1) repeats an id");
+    }
+    void anIdBeyond64BitsIsReportedAtItsPlace()
+    {
+        QFETCH(int, repeatAt);
+        QFETCH(QString, expected);
+        QByteArray text = "<maintag>";
+        for (int position = 1; position <= manyEntries; ++position) {
+            if (position % 10 == 0)
+                text += "<notice>closed on Sundays</notice>";
+            const QByteArray id = position == 2900 ? "99999999999999999999"
+                : position == repeatAt             ? "1"
+                                                   : QByteArray::number(position);
+            text += "<hospital><id>" + id + "</id><name>Hospital " + QByteArray::number(position)
+                + "</name></hospital>\n";
+        }
+        text += "</maintag>";
+        const QString message = failureOf(text);
+        QVERIFY2(message.startsWith(expected), qPrintable(message));
+        QVERIFY(!DataBase().dbFileState());
     }
 
     void aBrokenEntryIsReportedAtItsOwnByte_data()

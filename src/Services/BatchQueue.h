@@ -2,14 +2,13 @@
 
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 // Batches handed from one thread to another in order. Only a few batches wait at once, so
 // what flows through is never held whole, and either side can end the hand-over: the giving
-// side when its input ends or breaks, the taking side when it stops.
+// side when its input ends (a fault travels in the last batch), the taking side when it stops.
 template<typename Item> class BatchQueue
 {
 public:
@@ -32,12 +31,11 @@ public:
         return true;
     }
 
-    // No more batches; failure, when given, is what broke the giving side after them.
-    void finish(std::exception_ptr failure = nullptr)
+    // No more batches.
+    void finish()
     {
         const std::lock_guard<std::mutex> hold(lock);
         finished = true;
-        failed = std::move(failure);
         changed.notify_all();
     }
 
@@ -72,20 +70,13 @@ public:
         changed.notify_all();
     }
 
-    std::exception_ptr failure() const
-    {
-        const std::lock_guard<std::mutex> hold(lock);
-        return failed;
-    }
-
 private:
     static constexpr std::size_t mostWaiting = 4;
 
-    mutable std::mutex lock;
+    std::mutex lock;
     std::condition_variable changed;
     std::deque<Batch> waiting;
     std::vector<Batch> givenBack;
-    std::exception_ptr failed;
     bool finished = false;
     bool stopped = false;
 };

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <exception>
 #include <vector>
 
 // The texts of directory entries, copied out of the file a batch at a time.
@@ -20,8 +21,10 @@ struct EntryTextBatch
     };
     QByteArray text;
     std::vector<Entry> entries;
+    // What ended the file's reading after these entries.
+    std::exception_ptr failure;
 };
 
-// From the thread that reads and splits the directory to the thread that parses it, in
-// document order.
+// From the thread that reads and splits the directory to a thread that parses it, in document
+// order.
 using EntryTextQueue = BatchQueue<EntryTextBatch>;

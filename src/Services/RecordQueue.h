@@ -3,10 +3,20 @@
 #include "Models/StoreClass.h"
 #include "Services/BatchQueue.h"
 
-#include <utility>
+#include <QString>
+#include <exception>
 #include <vector>
 
-// Hospital records, each with its place among the directory's hospitals, handed from the thread
-// that parses the directory to the thread that stores them; the storing side stops when an
-// insert fails.
-using RecordQueue = BatchQueue<std::vector<std::pair<int, StoreClass>>>;
+// Hospital records parsed from one batch of entries, in document order, and what ended the
+// directory after them: a fault, or an entry whose id does not fit in 64 bits (what its report
+// says after the hospital's place, which only the storing side counts).
+struct RecordBatch
+{
+    std::vector<StoreClass> records;
+    std::exception_ptr failure;
+    QString unfitId;
+};
+
+// Handed from a thread that parses the directory to the thread that stores them; the storing
+// side stops when an insert fails.
+using RecordQueue = BatchQueue<RecordBatch>;

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -147,18 +148,17 @@ double realNumber(const pugi::xml_node& element)
     return ok && std::isfinite(real) ? real : 0;
 }
 
-// The facility elements are not read: every hospital of the directory offers all four.
-StoreClass record(const pugi::xml_node& entry, int position)
+// The facility elements are not read: every hospital of the directory offers all four. An id
+// beyond 64 bits gives no record but what its report names; as 0 it would clash with the real
+// id 0.
+std::optional<StoreClass> record(const pugi::xml_node& entry, QString& unfitId)
 {
     const EntryElements element(entry);
     const std::optional<qint64> id = wholeNumber(element.id);
-    // As 0 it would clash with the real id 0.
     if (!id) {
-        throw XmlLoaderParser::DirectoryError(XmlLoaderParser::DirectoryError::Cause::Invalid,
-            QStringLiteral("Hospital %1 of the directory (\"%2\") has the id %3, which does not "
-                           "fit in 64 bits")
-                .arg(position)
-                .arg(text(element.name), QString::fromUtf8(rawText(element.id, numberGlue))));
+        unfitId = QStringLiteral("(\"%1\") has the id %2, which does not fit in 64 bits")
+                      .arg(text(element.name), QString::fromUtf8(rawText(element.id, numberGlue)));
+        return std::nullopt;
     }
     return StoreClass::fromUtf8(*id, storedText(element.name), storedText(element.address),
         storedText(element.website), wholeNumber(element.phone).value_or(0),
@@ -166,8 +166,11 @@ StoreClass record(const pugi::xml_node& entry, int position)
         true, true, true, true, wholeNumber(element.rating).value_or(0), storedText(element.dept));
 }
 
-// Records go to the storing thread in batches of this many.
+// Entries go to the parsing threads in batches of this many.
 constexpr std::size_t batchSize = 256;
+// Parsing threads beside the one that splits the file, the one that stores and the one that
+// builds the entries; more would wait for the store.
+constexpr int mostParsers = 4;
 
 XmlLoaderParser::DirectoryError invalidXml(const char* description, qsizetype offset)
 {
@@ -175,105 +178,6 @@ XmlLoaderParser::DirectoryError invalidXml(const char* description, qsizetype of
         QStringLiteral("The hospital directory is not valid XML: %1 at byte %2")
             .arg(QString::fromUtf8(description))
             .arg(offset));
-}
-
-// The entries' texts, copied out of the file a batch at a time, so that the file's reading and
-// splitting run beside their parsing. The entries split before a fault are handed over before
-// it, so that a fault the parser finds in them is the one reported.
-void splitEntries(XmlEntrySplitter& splitter, EntryTextQueue& texts)
-{
-    EntryTextBatch batch;
-    const auto next = [&splitter, &texts, &batch] {
-        try {
-            return splitter.nextChild();
-        } catch (...) {
-            if (!batch.entries.empty())
-                texts.push(std::move(batch));
-            throw;
-        }
-    };
-    for (QByteArrayView child = next(); !child.isEmpty(); child = next()) {
-        batch.entries.push_back({batch.text.size(), child.size(), splitter.offsetOf(child)});
-        batch.text.append(child);
-        if (batch.entries.size() == batchSize) {
-            if (!texts.push(std::move(batch)))
-                return;
-            batch = {};
-        }
-    }
-    if (!batch.entries.empty())
-        texts.push(std::move(batch));
-}
-
-// One entry's text, in a buffer the parser may write, and where it starts in the file.
-struct EntryText
-{
-    char* text;
-    qsizetype size;
-    qsizetype offset;
-};
-using NextEntry = std::function<std::optional<EntryText>()>;
-
-// The entries as the splitter finds them, each copied out, on the parsing thread itself.
-NextEntry entriesOf(XmlEntrySplitter& splitter)
-{
-    return [&splitter, piece = QByteArray()]() mutable -> std::optional<EntryText> {
-        const QByteArrayView child = splitter.nextChild();
-        if (child.isEmpty())
-            return std::nullopt;
-        piece.resize(child.size());
-        std::memcpy(piece.data(), child.data(), std::size_t(child.size()));
-        return EntryText {piece.data(), piece.size(), splitter.offsetOf(child)};
-    };
-}
-
-// The entries another thread split, batch by batch; a failure of the reading is met after the
-// entries before it.
-NextEntry entriesOf(EntryTextQueue& texts)
-{
-    return [&texts, batch = std::optional<EntryTextBatch>(),
-               index = std::size_t(0)]() mutable -> std::optional<EntryText> {
-        while (!batch || index == batch->entries.size()) {
-            batch = texts.pop();
-            index = 0;
-            if (!batch) {
-                if (const std::exception_ptr failure = texts.failure())
-                    std::rethrow_exception(failure);
-                return std::nullopt;
-            }
-        }
-        const EntryTextBatch::Entry& entry = batch->entries[index++];
-        return EntryText {batch->text.data() + entry.start, entry.size, entry.offset};
-    };
-}
-
-// Each entry is parsed on its own, in place: only one entry's tree exists at a time. pugixml
-// keeps an `&` that starts no complete reference as a literal; the dept texts of the directory
-// rely on it. Ends early when the storing side stops.
-void parseEntries(const NextEntry& next, RecordQueue& queue)
-{
-    int position = 0;
-    pugi::xml_document document;
-    RecordQueue::Batch batch;
-    while (const std::optional<EntryText> child = next()) {
-        const pugi::xml_parse_result parsed
-            = document.load_buffer_inplace(child->text, size_t(child->size),
-                pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
-        if (!parsed)
-            throw invalidXml(parsed.description(), child->offset + parsed.offset);
-        const pugi::xml_node entry = document.document_element();
-        if (qstrcmp(entry.name(), entryName) != 0)
-            continue;
-        ++position;
-        batch.emplace_back(position, record(entry, position));
-        if (batch.size() == batchSize) {
-            if (!queue.push(std::move(batch)))
-                return;
-            batch = {};
-        }
-    }
-    if (!batch.empty())
-        queue.push(std::move(batch));
 }
 
 XmlLoaderParser::DirectoryError unreadable(const XmlEntrySplitter::Unreadable& error)
@@ -284,15 +188,103 @@ XmlLoaderParser::DirectoryError unreadable(const XmlEntrySplitter::Unreadable& e
         QString::fromStdString(error.what()));
 }
 
-// Each batch stored goes on to stored when given, else back to the parsing thread.
-void storeEntries(
-    RecordQueue& queue, const std::function<bool()>& stopRequested, RecordQueue* stored)
+// The next batch of entry texts, copied out of the file: the entries split before a fault,
+// with the fault; nothing at the end of the file.
+std::optional<EntryTextBatch> nextTexts(XmlEntrySplitter& splitter)
+{
+    EntryTextBatch batch;
+    try {
+        for (QByteArrayView child = splitter.nextChild(); !child.isEmpty();
+             child = splitter.nextChild()) {
+            batch.entries.push_back({batch.text.size(), child.size(), splitter.offsetOf(child)});
+            batch.text.append(child);
+            if (batch.entries.size() == batchSize)
+                return batch;
+        }
+    } catch (const XmlEntrySplitter::Malformed& error) {
+        batch.failure = std::make_exception_ptr(invalidXml(error.what(), error.offset));
+    } catch (const XmlEntrySplitter::Unreadable& error) {
+        batch.failure = std::make_exception_ptr(unreadable(error));
+    } catch (...) {
+        batch.failure = std::current_exception();
+    }
+    if (batch.entries.empty() && !batch.failure)
+        return std::nullopt;
+    return batch;
+}
+
+// The file read and split a batch at a time, handed to the parsing threads in turn, so that
+// batch n goes to thread n modulo their number and the store takes them back in that order.
+void splitEntries(XmlEntrySplitter& splitter, std::vector<EntryTextQueue>& texts)
+{
+    for (std::size_t turn = 0;; ++turn) {
+        std::optional<EntryTextBatch> batch = nextTexts(splitter);
+        const bool last = !batch || batch->failure;
+        if (batch && !texts[turn % texts.size()].push(std::move(*batch)))
+            break;
+        if (last)
+            break;
+    }
+    for (EntryTextQueue& queue : texts)
+        queue.finish();
+}
+
+// Each entry is parsed on its own, in place: only one entry's tree exists at a time. pugixml
+// keeps an `&` that starts no complete reference as a literal; the dept texts of the directory
+// rely on it. One batch of records for each batch of texts, the records before a fault with
+// the fault; ends there, or when the storing side stops.
+void parseEntries(
+    const std::function<std::optional<EntryTextBatch>()>& nextBatch, RecordQueue& records)
+{
+    pugi::xml_document document;
+    while (std::optional<EntryTextBatch> texts = nextBatch()) {
+        RecordBatch batch;
+        try {
+            for (const EntryTextBatch::Entry& child : texts->entries) {
+                const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+                    texts->text.data() + child.start, size_t(child.size),
+                    pugi::parse_default | pugi::parse_trim_pcdata, pugi::encoding_utf8);
+                if (!parsed) {
+                    batch.failure = std::make_exception_ptr(
+                        invalidXml(parsed.description(), child.offset + parsed.offset));
+                    break;
+                }
+                const pugi::xml_node entry = document.document_element();
+                if (qstrcmp(entry.name(), entryName) != 0)
+                    continue;
+                std::optional<StoreClass> parsedRecord = record(entry, batch.unfitId);
+                if (!parsedRecord)
+                    break;
+                batch.records.push_back(std::move(*parsedRecord));
+            }
+        } catch (...) {
+            batch.failure = std::current_exception();
+        }
+        if (!batch.failure && batch.unfitId.isEmpty())
+            batch.failure = texts->failure;
+        const bool last = batch.failure || !batch.unfitId.isEmpty();
+        if (!records.push(std::move(batch)) || last)
+            return;
+    }
+}
+
+// Stores the batches of parsed in turn, counting the hospitals, until the directory ends or a
+// batch reports a fault after its records. Each batch stored goes on to stored when given,
+// else back to its parsing thread.
+void storeEntries(std::vector<RecordQueue>& parsed, const std::function<bool()>& stopRequested,
+    RecordQueue* stored)
 {
     DataBase db;
-    while (std::optional<RecordQueue::Batch> batch = queue.pop()) {
+    int position = 0;
+    for (std::size_t turn = 0;; ++turn) {
+        RecordQueue& from = parsed[turn % parsed.size()];
+        std::optional<RecordBatch> batch = from.pop();
+        if (!batch)
+            return;
         if (stopRequested && stopRequested())
             throw XmlLoaderParser::Stopped();
-        for (const auto& [position, hospital] : *batch) {
+        for (const StoreClass& hospital : batch->records) {
+            ++position;
             try {
                 db.insertTable(1, hospital);
             } catch (const DataBaseError& error) {
@@ -306,21 +298,32 @@ void storeEntries(
                         .arg(QString::fromStdString(error.what())));
             }
         }
+        if (!batch->unfitId.isEmpty()) {
+            throw XmlLoaderParser::DirectoryError(XmlLoaderParser::DirectoryError::Cause::Invalid,
+                QStringLiteral("Hospital %1 of the directory %2")
+                    .arg(position + 1)
+                    .arg(batch->unfitId));
+        }
+        if (batch->failure)
+            std::rethrow_exception(batch->failure);
         if (stored)
             stored->push(std::move(*batch));
         else
-            queue.giveBack(std::move(*batch));
+            from.giveBack(std::move(*batch));
     }
 }
 
 // The stored records become entries on a thread of their own, beside the inserts; each batch
-// then goes back to the parsing thread.
-void buildEntries(RecordQueue& stored, RecordQueue& parsed, ImportedEntries& imported)
+// then goes back to the thread that parsed it.
+void buildEntries(RecordQueue& stored, std::vector<RecordQueue>& parsed, ImportedEntries& imported)
 {
-    while (std::optional<RecordQueue::Batch> batch = stored.pop()) {
-        for (const auto& [position, hospital] : *batch)
+    for (std::size_t turn = 0;; ++turn) {
+        std::optional<RecordBatch> batch = stored.pop();
+        if (!batch)
+            return;
+        for (const StoreClass& hospital : batch->records)
             imported.add(hospital);
-        parsed.giveBack(std::move(*batch));
+        parsed[turn % parsed.size()].giveBack(std::move(*batch));
     }
 }
 
@@ -351,67 +354,55 @@ void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
                     QString::fromUtf8(rootName)));
     }
 
-    // Reading, parsing and storing overlap: the file is read and split on a thread of its own
-    // and parsed on another, while this one, which holds the connection, inserts the entries in
-    // document order. With fewer than three cores one thread reads, splits and parses: a third
-    // would only take turns with the store. A failure is reported where a plain loop would
-    // meet it: after the entries before it are stored. The threads are a pool of their own, so
-    // that they start however busy the shared one is. The stored records become entries on a
-    // third when imported is given.
-    const bool splitApart = QThread::idealThreadCount() > 2;
-    EntryTextQueue texts;
-    RecordQueue queue;
+    // Reading, parsing and storing overlap: the file is read and split on a thread of its own,
+    // which hands the batches of entries in turn to parsing threads, while this one, which holds
+    // the connection, takes the records back in the same turns and inserts them in document
+    // order. With fewer than three cores one thread reads, splits and parses: more would only
+    // take turns with the store. A failure is reported where a plain loop would meet it: after
+    // the entries before it are stored. The threads are a pool of their own, so that they start
+    // however busy the shared one is. The stored records become entries on one more when
+    // imported is given.
+    const int cores = QThread::idealThreadCount();
+    const bool splitApart = cores > 2;
+    const auto parsers = std::size_t(splitApart ? std::clamp(cores - 3, 1, mostParsers) : 1);
+    std::vector<EntryTextQueue> texts(splitApart ? parsers : 0);
+    std::vector<RecordQueue> records(parsers);
     RecordQueue stored;
     QThreadPool threads;
-    threads.setMaxThreadCount(3);
-    QFuture<void> split;
-    if (splitApart) {
-        split = QtConcurrent::run(&threads, [&texts, &splitter] {
-            try {
-                splitEntries(*splitter, texts);
-                texts.finish();
-            } catch (const XmlEntrySplitter::Malformed& error) {
-                texts.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
-            } catch (const XmlEntrySplitter::Unreadable& error) {
-                texts.finish(std::make_exception_ptr(unreadable(error)));
-            } catch (...) {
-                texts.finish(std::current_exception());
+    threads.setMaxThreadCount(int(parsers) + 2);
+    std::vector<QFuture<void>> running;
+    if (splitApart)
+        running.push_back(
+            QtConcurrent::run(&threads, [&texts, &splitter] { splitEntries(*splitter, texts); }));
+    for (std::size_t parser = 0; parser < parsers; ++parser) {
+        running.push_back(QtConcurrent::run(&threads, [&, parser] {
+            if (splitApart) {
+                EntryTextQueue& mine = texts[parser];
+                parseEntries([&mine] { return mine.pop(); }, records[parser]);
+                // The splitter, waiting to hand over more, ends too.
+                mine.stop();
+            } else {
+                parseEntries([&splitter] { return nextTexts(*splitter); }, records[parser]);
             }
-        });
+            records[parser].finish();
+        }));
     }
-    QFuture<void> built;
     if (imported) {
-        built = QtConcurrent::run(
-            &threads, [&stored, &queue, imported] { buildEntries(stored, queue, *imported); });
+        running.push_back(QtConcurrent::run(
+            &threads, [&stored, &records, imported] { buildEntries(stored, records, *imported); }));
     }
-    QFuture<void> parsed = QtConcurrent::run(&threads, [&texts, &queue, &splitter, splitApart] {
-        try {
-            parseEntries(splitApart ? entriesOf(texts) : entriesOf(*splitter), queue);
-            queue.finish();
-        } catch (const XmlEntrySplitter::Malformed& error) {
-            queue.finish(std::make_exception_ptr(invalidXml(error.what(), error.offset)));
-        } catch (const XmlEntrySplitter::Unreadable& error) {
-            queue.finish(std::make_exception_ptr(unreadable(error)));
-        } catch (...) {
-            queue.finish(std::current_exception());
-        }
-        // The splitter, waiting to hand over more, ends too.
-        texts.stop();
-    });
-    try {
-        storeEntries(queue, stopRequested, imported ? &stored : nullptr);
-    } catch (...) {
-        queue.stop();
+    const auto waitForAll = [&] {
         stored.finish();
-        parsed.waitForFinished();
-        split.waitForFinished();
-        built.waitForFinished();
+        for (QFuture<void>& thread : running)
+            thread.waitForFinished();
+    };
+    try {
+        storeEntries(records, stopRequested, imported ? &stored : nullptr);
+    } catch (...) {
+        for (RecordQueue& queue : records)
+            queue.stop();
+        waitForAll();
         throw;
     }
-    stored.finish();
-    parsed.waitForFinished();
-    split.waitForFinished();
-    built.waitForFinished();
-    if (const std::exception_ptr failure = queue.failure())
-        std::rethrow_exception(failure);
+    waitForAll();
 }
