@@ -344,6 +344,15 @@ private Q_SLOTS:
                 "Lotus Grove 2", "Lotus Grov", "\xef\xbb\xbfLotus Bay", "~", "Lotus Grove 10"};
         QTest::newRow("cases, prefixes, letters beyond ASCII, replaced bytes") << tricky << true;
         QTest::newRow("two equal names") << (tricky + QByteArrayList {"Lotus Grove"}) << false;
+        // More names than are sorted at once, alike in their first sixteen bytes and more.
+        QByteArrayList many;
+        constexpr int count = 140000;
+        for (int index = 0; index < count; ++index)
+            many.append(
+                "Lotus Grove Hospital No. " + QByteArray::number(qint64(index) * 7919 % count));
+        QTest::newRow("many names, sorted in runs") << many << true;
+        many.last() = many.first();
+        QTest::newRow("many names, the first and last equal") << many << false;
     }
     void theNameOrderIsTheOneSQLiteGives()
     {

@@ -2,7 +2,6 @@
 
 #include "Models/StoreClass.h"
 #include "Services/DataBase.h"
-#include "Services/NameOrder.h"
 
 #include <utility>
 #include <vector>
@@ -17,7 +16,8 @@ double asRead(double stored)
 } // namespace
 
 ImportedEntries::ImportedEntries()
-    : offered(QString::fromUtf8(DataBase::facilityOffered))
+    : names([this](quint32 place) { return entries.at(place).utf8(EntryTexts::name); })
+    , offered(QString::fromUtf8(DataBase::facilityOffered))
     , missing(QString::fromUtf8(DataBase::facilityMissing))
 {
 }
@@ -37,16 +37,13 @@ void ImportedEntries::add(const StoreClass& record)
     entry.rating = record.getHosRating();
     entry.setTexts(writer.add({record.utf8(Text::name), record.utf8(Text::address),
         record.utf8(Text::website), record.utf8(Text::imgUrl), record.utf8(Text::dept)}));
+    names.add(entry.utf8(EntryTexts::name));
 }
 
 std::optional<QList<HospitalEntry>> ImportedEntries::byName()
 {
-    QList<HospitalEntry> listed = std::exchange(entries, {});
-    NameOrder names;
-    names.reserve(std::size_t(listed.size()));
-    for (const HospitalEntry& entry : std::as_const(listed))
-        names.add(entry.utf8(EntryTexts::name));
     const std::optional<std::vector<quint32>> order = names.sorted();
+    QList<HospitalEntry> listed = std::exchange(entries, {});
     if (!order)
         return std::nullopt;
     // Moved in place, one cycle of the order at a time: a second list of a large directory

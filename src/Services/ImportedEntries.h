@@ -3,6 +3,7 @@
 #include "Models/EntryTextWriter.h"
 #include "Models/FacilityText.h"
 #include "Models/HospitalEntry.h"
+#include "Services/NameOrder.h"
 
 #include <QList>
 #include <optional>
@@ -17,6 +18,7 @@ class ImportedEntries
 {
 public:
     ImportedEntries();
+    Q_DISABLE_COPY_MOVE(ImportedEntries)
 
     // The next stored record, in the order of the inserts.
     void add(const StoreClass& record);
@@ -27,6 +29,7 @@ public:
 private:
     EntryTextWriter writer;
     QList<HospitalEntry> entries;
+    NameOrder names;
     FacilityText offered;
     FacilityText missing;
 };

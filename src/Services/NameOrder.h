@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -9,23 +10,34 @@
 // the list need not be read back for SQLite to sort it: the order of "ORDER BY name" in a UTF-8
 // file whose storeList this first start made, where names compare as their bytes (SQLite's
 // BINARY collation). Where two names are equal the order is SQLite's own, so none is given.
+// The names are sorted a run at a time as they come, so that little is left once the last has.
 class NameOrder
 {
 public:
-    void reserve(std::size_t names);
-    // The next stored name; its bytes stay valid until sorted() returns.
+    // nameAt gives the name added as the place-th, for the few comparisons that need more than
+    // its first bytes; it is asked on the thread that adds and in sorted().
+    explicit NameOrder(std::function<QByteArrayView(quint32 place)> nameAt);
+
     void add(QByteArrayView name);
     // The places in the order of add() of the names in name order, or nothing when two names
-    // are equal; the names are let go.
+    // are equal.
     std::optional<std::vector<quint32>> sorted();
 
 private:
-    // A name's first eight bytes as one number, so that most comparisons need no memcmp.
+    // A name's first sixteen bytes as two numbers, so that most comparisons need no more.
     struct Key
     {
-        quint64 prefix;
-        QByteArrayView name;
+        quint64 first;
+        quint64 second;
         quint32 place;
     };
+    static constexpr std::size_t runSize = 65536;
+
+    int compare(const Key& left, const Key& right) const;
+    void sortLastRun();
+
+    std::function<QByteArrayView(quint32)> nameAt;
     std::vector<Key> keys;
+    // Where the run not yet sorted begins.
+    std::size_t unsorted = 0;
 };

@@ -96,14 +96,14 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
                                                                    : Cause::Unreadable,
                 loaded.errorString());
         }
-        ImportedEntries imported;
+        const auto imported = std::make_shared<ImportedEntries>();
         const bool built = db.namesOrderAsBytes();
         parser.processXML(*loaded.takeFile(), loaded.sizeLimit(), &QuitOnSignal::requested,
-            built ? &imported : nullptr);
+            built ? imported.get() : nullptr);
         // Sorted on a worker while this thread commits.
-        QFuture<Listed> sorted = QtConcurrent::run([imported = std::move(imported),
-                                                       built]() mutable {
-            return std::make_shared<Listed::element_type>(built ? imported.byName() : std::nullopt);
+        QFuture<Listed> sorted = QtConcurrent::run([imported, built] {
+            return std::make_shared<Listed::element_type>(
+                built ? imported->byName() : std::nullopt);
         });
         db.finishFirstRun();
         firstRunPending = false;
