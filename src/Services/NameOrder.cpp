@@ -6,53 +6,45 @@
 #include <queue>
 #include <utility>
 
-namespace {
-// Names hold no NUL byte (they are C strings to the parser), so padding with zeros orders a
-// shorter name first, as BINARY does.
-quint64 bytesAt(QByteArrayView name, qsizetype from)
-{
-    unsigned char bytes[8] = {};
-    if (name.size() > from)
-        std::memcpy(
-            bytes, name.data() + from, std::size_t(std::min<qsizetype>(8, name.size() - from)));
-    return qFromBigEndian<quint64>(bytes);
-}
-} // namespace
-
 NameOrder::NameOrder(std::function<QByteArrayView(quint32 place)> nameAt)
     : nameAt(std::move(nameAt))
 {
 }
 
+// Names hold no NUL byte (they are C strings to the parser), so padding the prefix with zeros
+// orders a shorter name first, as BINARY does.
 void NameOrder::add(QByteArrayView name)
 {
-    keys.push_back({bytesAt(name, 0), bytesAt(name, 8), quint32(keys.size())});
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, name.data(), std::size_t(std::min<qsizetype>(8, name.size())));
+    keys.push_back({qFromBigEndian<quint64>(bytes), {}, quint32(keys.size())});
     if (keys.size() - unsorted == runSize)
         sortLastRun();
 }
 
 // memcmp, then the shorter first: the BINARY collation.
-int NameOrder::compare(const Key& left, const Key& right) const
+bool NameOrder::before(const Key& left, const Key& right)
 {
-    if (left.first != right.first)
-        return left.first < right.first ? -1 : 1;
-    if (left.second != right.second)
-        return left.second < right.second ? -1 : 1;
-    const QByteArrayView a = nameAt(left.place);
-    const QByteArrayView b = nameAt(right.place);
-    return a == b ? 0 : a < b ? -1 : 1;
+    return left.prefix != right.prefix ? left.prefix < right.prefix : left.name < right.name;
+}
+
+void NameOrder::findNames(std::size_t begin)
+{
+    for (auto key = keys.begin() + std::ptrdiff_t(begin); key != keys.end(); ++key)
+        key->name = nameAt(key->place);
 }
 
 void NameOrder::sortLastRun()
 {
-    std::sort(keys.begin() + std::ptrdiff_t(unsorted), keys.end(),
-        [this](const Key& left, const Key& right) { return compare(left, right) < 0; });
+    findNames(unsorted);
+    std::sort(keys.begin() + std::ptrdiff_t(unsorted), keys.end(), before);
     unsorted = keys.size();
 }
 
 std::optional<std::vector<quint32>> NameOrder::sorted()
 {
-    sortLastRun();
+    findNames(0);
+    std::sort(keys.begin() + std::ptrdiff_t(unsorted), keys.end(), before);
     const std::vector<Key> sorting = std::exchange(keys, {});
     unsorted = 0;
     // The runs merged, the next name always the least of the runs' first ones.
@@ -61,8 +53,8 @@ std::optional<std::vector<quint32>> NameOrder::sorted()
         std::size_t next;
         std::size_t end;
     };
-    const auto later = [this, &sorting](const Run& left, const Run& right) {
-        return compare(sorting[left.next], sorting[right.next]) > 0;
+    const auto later = [&sorting](const Run& left, const Run& right) {
+        return before(sorting[right.next], sorting[left.next]);
     };
     std::priority_queue<Run, std::vector<Run>, decltype(later)> heads(later);
     for (std::size_t start = 0; start < sorting.size(); start += runSize)
@@ -74,7 +66,7 @@ std::optional<std::vector<quint32>> NameOrder::sorted()
         Run run = heads.top();
         heads.pop();
         const Key& key = sorting[run.next];
-        if (previous && compare(*previous, key) == 0)
+        if (previous && previous->name == key.name)
             return std::nullopt;
         previous = &key;
         order.push_back(key.place);

@@ -14,8 +14,8 @@
 class NameOrder
 {
 public:
-    // nameAt gives the name added as the place-th, for the few comparisons that need more than
-    // its first bytes; it is asked on the thread that adds and in sorted().
+    // nameAt gives the name added as the place-th where it is now: its bytes may move while
+    // more are added. It is asked on the thread that adds and in sorted().
     explicit NameOrder(std::function<QByteArrayView(quint32 place)> nameAt);
 
     void add(QByteArrayView name);
@@ -24,16 +24,18 @@ public:
     std::optional<std::vector<quint32>> sorted();
 
 private:
-    // A name's first sixteen bytes as two numbers, so that most comparisons need no more.
+    // A name's first eight bytes as one number, so that most comparisons need no memcmp.
     struct Key
     {
-        quint64 first;
-        quint64 second;
+        quint64 prefix;
+        QByteArrayView name;
         quint32 place;
     };
     static constexpr std::size_t runSize = 65536;
 
-    int compare(const Key& left, const Key& right) const;
+    static bool before(const Key& left, const Key& right);
+    // The names of the keys from begin on, where they are now.
+    void findNames(std::size_t begin);
     void sortLastRun();
 
     std::function<QByteArrayView(quint32)> nameAt;
