@@ -1,7 +1,6 @@
 #include "Services/XmlLoaderParser.h"
 
 #include "Models/StoreClass.h"
-#include "Platform/System/FileWriteBack.h"
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
 #include "Services/EntryTextQueue.h"
@@ -169,9 +168,6 @@ std::optional<StoreClass> record(const pugi::xml_node& entry, QString& unfitId)
 
 // Entries go to the parsing threads in batches of this many.
 constexpr std::size_t batchSize = 256;
-// The rows of this many batches fill a few megabytes of the file: the disk is set writing them
-// while more are stored, so that the commit's sync has little left to wait for.
-constexpr std::size_t writeBackTurns = 64;
 // Parsing threads beside the one that splits the file, the one that stores and the one that
 // builds the entries; more would wait for the store.
 constexpr int mostParsers = 4;
@@ -279,11 +275,8 @@ void storeEntries(std::vector<RecordQueue>& parsed, const std::function<bool()>&
     RecordQueue* stored)
 {
     DataBase db;
-    FileWriteBack written(db.filePath());
     int position = 0;
     for (std::size_t turn = 0;; ++turn) {
-        if (turn % writeBackTurns == writeBackTurns - 1)
-            written.start();
         RecordQueue& from = parsed[turn % parsed.size()];
         std::optional<RecordBatch> batch = from.pop();
         if (!batch)
