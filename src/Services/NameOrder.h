@@ -32,6 +32,9 @@ private:
         quint32 place;
     };
     static constexpr std::size_t runSize = 65536;
+    // The final merge: threads at most, and the names taken from each run to part it.
+    static constexpr int mostThreads = 4;
+    static constexpr std::size_t samplesPerRun = 64;
 
     static bool before(const Key& left, const Key& right);
     // The names of the keys from begin on, where they are now.
