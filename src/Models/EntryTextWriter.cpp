@@ -1,8 +1,11 @@
 #include "Models/EntryTextWriter.h"
 
 #include <algorithm>
+#include <cstring>
 
 using TextBlockCoding::appendNumber;
+using TextBlockCoding::numberSize;
+using TextBlockCoding::writeNumber;
 
 std::optional<quint32> EntryTextWriter::pooled(Column& column, QByteArrayView text)
 {
@@ -26,17 +29,25 @@ std::optional<quint32> EntryTextWriter::pooled(Column& column, QByteArrayView te
     }
     if (column.places.size() >= mostPooled)
         return std::nullopt;
-    const auto place = quint32(pool->bytes.size());
-    appendNumber(pool->bytes, quint64(text.size()));
-    pool->bytes.append(text.data(), text.size());
+    const quint32 place = pool(text);
     column.places.insert(text.toByteArray(), place);
     return place;
 }
 
-EntryTexts EntryTextWriter::add(const EntryTexts::Utf8& texts)
+quint32 EntryTextWriter::pool(QByteArrayView text)
 {
-    if (!pool)
-        pool = QExplicitlySharedDataPointer<TextBlock>(new TextBlock);
+    if (!poolBlock)
+        poolBlock = QExplicitlySharedDataPointer<TextBlock>(new TextBlock);
+    const auto place = quint32(poolBlock->bytes.size());
+    appendNumber(poolBlock->bytes, quint64(text.size()));
+    poolBlock->bytes.append(text.data(), text.size());
+    return place;
+}
+
+TextBlock& EntryTextWriter::roomFor(const EntryTexts::Utf8& texts)
+{
+    if (!poolBlock)
+        poolBlock = QExplicitlySharedDataPointer<TextBlock>(new TextBlock);
     // The most an entry's texts take: a header of at most ten bytes and the bytes of each.
     qsizetype most = 0;
     for (const QByteArrayView text : texts)
@@ -44,17 +55,40 @@ EntryTexts EntryTextWriter::add(const EntryTexts::Utf8& texts)
     if (!block || block->bytes.capacity() - block->bytes.size() < most) {
         block = QExplicitlySharedDataPointer<TextBlock>(new TextBlock);
         block->bytes.reserve(std::max(blockSize, most));
-        block->pool = QExplicitlySharedDataPointer<const TextBlock>(pool.data());
+        block->pool = QExplicitlySharedDataPointer<const TextBlock>(poolBlock.data());
     }
-    QByteArray& bytes = block->bytes;
-    const auto at = quint32(bytes.size());
+    return *block;
+}
+
+EntryTexts EntryTextWriter::add(const EntryTexts::Utf8& texts)
+{
+    Places places;
+    for (int index = 0; index < EntryTexts::fieldCount; ++index)
+        places[index] = pooled(columns[index], texts[index]);
+    return add(texts, places);
+}
+
+EntryTexts EntryTextWriter::add(const EntryTexts::Utf8& texts, const Places& known)
+{
+    // Each text's header: its place in the pool, or its length before its bytes; the lowest bit
+    // tells which.
+    std::array<quint64, EntryTexts::fieldCount> headers;
+    qsizetype size = 0;
     for (int index = 0; index < EntryTexts::fieldCount; ++index) {
-        const QByteArrayView text = texts[index];
-        if (const std::optional<quint32> place = pooled(columns[index], text)) {
-            appendNumber(bytes, (quint64(*place) << 1) | 1);
-        } else {
-            appendNumber(bytes, quint64(text.size()) << 1);
-            bytes.append(text.data(), text.size());
+        const std::optional<quint32> place = known[index];
+        headers[index] = place ? (quint64(*place) << 1) | 1 : quint64(texts[index].size()) << 1;
+        size += numberSize(headers[index]) + (place ? 0 : texts[index].size());
+    }
+    QByteArray& bytes = roomFor(texts).bytes;
+    const auto at = quint32(bytes.size());
+    // Within the room the block keeps: written in place, without a reallocation.
+    bytes.resize(at + size);
+    char* next = bytes.data() + at;
+    for (int index = 0; index < EntryTexts::fieldCount; ++index) {
+        next = writeNumber(next, headers[index]);
+        if (!known[index] && !texts[index].isEmpty()) {
+            std::memcpy(next, texts[index].data(), std::size_t(texts[index].size()));
+            next += texts[index].size();
         }
     }
     return EntryTexts(QExplicitlySharedDataPointer<const TextBlock>(block.data()), at);

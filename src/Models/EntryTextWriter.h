@@ -16,7 +16,14 @@
 class EntryTextWriter
 {
 public:
+    // Places in this writer's pool, for texts a caller already knows to repeat.
+    using Places = std::array<std::optional<quint32>, EntryTexts::fieldCount>;
+
     EntryTexts add(const EntryTexts::Utf8& texts);
+    // The same, with the texts that have a place in known written as that place.
+    EntryTexts add(const EntryTexts::Utf8& texts, const Places& known);
+    // The place of text in the pool, added there now.
+    quint32 pool(QByteArrayView text);
 
 private:
     // Bytes to come: the room a new block starts with unless one entry needs more.
@@ -38,7 +45,10 @@ private:
     // The place of text in the pool, or nothing when it is written in the entry's own bytes.
     std::optional<quint32> pooled(Column& column, QByteArrayView text);
 
+    // The block with room for an entry of these texts.
+    TextBlock& roomFor(const EntryTexts::Utf8& texts);
+
     QExplicitlySharedDataPointer<TextBlock> block;
-    QExplicitlySharedDataPointer<TextBlock> pool;
+    QExplicitlySharedDataPointer<TextBlock> poolBlock;
     std::array<Column, EntryTexts::fieldCount> columns;
 };

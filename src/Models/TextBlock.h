@@ -25,6 +25,26 @@ inline void appendNumber(QByteArray& bytes, quint64 number)
     bytes.append(char(number));
 }
 
+// The bytes appendNumber takes for number.
+inline qsizetype numberSize(quint64 number)
+{
+    qsizetype size = 1;
+    for (; number >= 0x80; number >>= 7)
+        ++size;
+    return size;
+}
+
+// appendNumber into room already there; gives the byte after it.
+inline char* writeNumber(char* at, quint64 number)
+{
+    while (number >= 0x80) {
+        *at++ = char((number & 0x7f) | 0x80);
+        number >>= 7;
+    }
+    *at++ = char(number);
+    return at;
+}
+
 inline quint64 readNumber(const char*& at)
 {
     quint64 number = 0;

@@ -1,6 +1,7 @@
 #include "Services/DirectoryRead.h"
 
 #include "Platform/System/LogCategories.h"
+#include "Platform/System/ReturnFreedMemory.h"
 #include "Services/DataBaseError.h"
 #include "Services/SqliteConnection.h"
 #include "Services/SqliteStatement.h"
@@ -10,10 +11,6 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -114,10 +111,8 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(
     }
     const qsizetype total = qsizetype(order.size());
     qCDebug(lcDb) << "name order of" << total << "rows read in" << timer.elapsed() << "ms";
-#if defined(__GLIBC__)
     // The sorter's memory goes back to the system before the rows are read, on other threads.
-    malloc_trim(0);
-#endif
+    returnFreedMemory();
     if (total == 0)
         return QList<HospitalEntry>();
     std::vector<Placed> byRowid(order.size());
@@ -145,11 +140,9 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(
         &threads, parts, [&](Part& part) { readPart(path, part, byRowid, room); });
     if (!std::all_of(parts.cbegin(), parts.cend(), [](const Part& part) { return part.read; }))
         return std::nullopt;
-#if defined(__GLIBC__)
     // The parts' scratch memory (page caches, the writers' lookups) goes back to the system now,
     // before the list screen builds on the entries.
-    malloc_trim(0);
-#endif
+    returnFreedMemory();
     qCDebug(lcDb) << "directory read in" << parts.size() << "parts in" << timer.elapsed() << "ms";
     return entries;
 }

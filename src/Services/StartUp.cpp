@@ -6,6 +6,7 @@
 #include "Platform/System/TextFileLoader.h"
 #include "Platform/System/ThenOn.h"
 #include "Services/DirectoryRead.h"
+#include "Services/DirectorySnapshot.h"
 #include "Services/ImportedEntries.h"
 
 #include <QFileInfo>
@@ -44,8 +45,8 @@ template<typename Handler> void StartUp::readOnWorker(Handler handler)
     // In a shared pointer, so that the entries are held once, here. A start-up gone before the
     // read ends does not wait for it: the read ends on its own and its entries are dropped.
     thenOn(this, QtConcurrent::run([path = db.filePath()] {
-        return std::make_shared<Listed::element_type>(
-            DirectoryRead::readAll(path, DirectoryRead::wholeDirectoryByName));
+        return std::make_shared<Listed::element_type>(DirectorySnapshot::readThrough(path,
+            [&path] { return DirectoryRead::readAll(path, DirectoryRead::wholeDirectoryByName); }));
     }),
         [handler = std::move(handler)](const Listed& read) mutable { handler(std::move(*read)); });
 }
@@ -107,6 +108,9 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
         });
         db.finishFirstRun();
         firstRunPending = false;
+        // The file as the commit left it, which the entries built beside the import show.
+        const std::optional<DirectorySnapshot::Identity> committed
+            = DirectorySnapshot::identityOf(db.filePath());
         // Committed: the entries built beside the import are listed, or else read on workers, as
         // a later start reads, while this thread is free.
         const auto listed = [this](std::optional<QList<HospitalEntry>> read) {
@@ -116,7 +120,9 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
                 dataBaseFailed(error);
             }
         };
-        thenOn(this, sorted, [this, listed](const Listed& entries) {
+        thenOn(this, sorted, [this, listed, committed](const Listed& entries) {
+            if (*entries && committed)
+                DirectorySnapshot::writeLater(db.filePath(), *committed, **entries);
             if (*entries)
                 listed(std::move(*entries));
             else
