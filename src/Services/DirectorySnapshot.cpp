@@ -408,15 +408,10 @@ std::optional<DirectorySnapshot::Identity> DirectorySnapshot::identityOf(const Q
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray header = file.read(100);
-    // A file in WAL mode commits into its log, leaving the header's counter behind.
-    if (header.size() != 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16))
-        || header[18] != 1 || header[19] != 1)
+    if (header.size() != 100 || !header.startsWith(QByteArrayView("SQLite format 3\0", 16)))
         return std::nullopt;
     const auto word
         = [&header](int at) { return qFromBigEndian<quint32>(header.constData() + at); };
-    // The page count is good only while the counter it was written with is the file's.
-    if (word(92) != word(24))
-        return std::nullopt;
     return Identity {quint64(info.st_size), qint64(info.st_mtim.tv_sec),
         qint64(info.st_mtim.tv_nsec), quint64(info.st_ino), word(24), word(28), word(40)};
 }

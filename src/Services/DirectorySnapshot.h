@@ -35,7 +35,8 @@ public:
 
     static QString pathFor(const QString& dbPath);
     // The file's state, when it can be told from outside SQLite: nothing for a missing or
-    // foreign file, one in WAL mode, or one with a journal beside it, which may be rolled back.
+    // foreign file, or one with a journal or a write-ahead log beside it, which may hold what
+    // the file itself does not show yet.
     static std::optional<Identity> identityOf(const QString& dbPath);
     // The snapshot's entries when it was made from the file in state identity.
     static std::optional<QList<HospitalEntry>> read(
