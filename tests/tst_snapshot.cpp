@@ -7,6 +7,9 @@
 #include "Services/DataBase.h"
 #include "Services/DirectoryRead.h"
 #include "Services/DirectorySnapshot.h"
+#include "Vantel.h"
+#include "Views/ListView.h"
+#include "WaitTimeout.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -184,6 +187,46 @@ private Q_SLOTS:
         // The next start reads the snapshot alone, and gets the same.
         QCOMPARE(readThrough(), expected);
         QCOMPARE(fileReads, 1);
+    }
+
+    // A first start lists the hospitals it built beside the import and keeps them as the
+    // snapshot; the next start lists from it. Both show what the file holds.
+    void aLargeFirstStartKeepsASnapshotTheNextStartLists()
+    {
+        // A directory of its own, without the shipped hospitals: the old one goes first.
+        data.reset();
+        data = std::make_unique<FreshDataDir>();
+        QByteArray xml = "<maintag>";
+        for (int id = 1; id <= manyRows; ++id) {
+            xml += "<hospital><id>" + QByteArray::number(id) + "</id><name>Clinic "
+                + QByteArray::number(id * 7 % (manyRows + 1)) + "</name><latitude>12.9"
+                + QByteArray::number(id) + "</latitude><longitude>77.5</longitude><dept>Type=Ward "
+                + QByteArray::number(id % 5) + "</dept><image>Assets/hosp_1.jpg</image></hospital>";
+        }
+        xml += "</maintag>";
+        const QString directory = data->path() + QStringLiteral("/directory.xml");
+        replace(directory, xml);
+        {
+            ListView first(nullptr, directory);
+            QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+            QCOMPARE(ListView::listArray.size(), manyRows);
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        const std::optional<QList<HospitalEntry>> read
+            = DirectoryRead::readAll(data->dbPath(), DirectoryRead::wholeDirectoryByName);
+        QVERIFY(read);
+        const std::optional<DirectorySnapshot::Identity> identity
+            = DirectorySnapshot::identityOf(data->dbPath());
+        QVERIFY(identity);
+        const std::optional<QList<HospitalEntry>> kept
+            = DirectorySnapshot::read(data->dbPath(), *identity);
+        QVERIFY(kept);
+        QCOMPARE(*kept, *read);
+
+        resetClassWideState();
+        ListView later(nullptr, QString());
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+        QCOMPARE(ListView::listArray, *read);
     }
 
     void aSmallDirectoryKeepsNoSnapshot()
