@@ -34,6 +34,11 @@ std::optional<quint32> EntryTextWriter::pooled(Column& column, QByteArrayView te
     return place;
 }
 
+EntryTextWriter::EntryTextWriter(QExplicitlySharedDataPointer<TextBlock> pool)
+    : poolBlock(std::move(pool))
+{
+}
+
 quint32 EntryTextWriter::pool(QByteArrayView text)
 {
     if (!poolBlock)

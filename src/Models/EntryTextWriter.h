@@ -19,6 +19,11 @@ public:
     // Places in this writer's pool, for texts a caller already knows to repeat.
     using Places = std::array<std::optional<quint32>, EntryTexts::fieldCount>;
 
+    EntryTextWriter() = default;
+    // Writes into blocks that share pool with other writers: these, on other threads, only read
+    // it, and only through add with known places.
+    explicit EntryTextWriter(QExplicitlySharedDataPointer<TextBlock> pool);
+
     EntryTexts add(const EntryTexts::Utf8& texts);
     // The same, with the texts that have a place in known written as that place.
     EntryTexts add(const EntryTexts::Utf8& texts, const Places& known);

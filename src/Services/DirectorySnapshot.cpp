@@ -29,7 +29,7 @@ constexpr qsizetype headerBytes = 96;
 // Entries per segment: the segments' offsets let several threads read at once.
 constexpr qsizetype segmentEntries = 65536;
 constexpr int mostThreads = 4;
-constexpr qsizetype chunkBytes = 4 * 1024 * 1024;
+constexpr qsizetype chunkBytes = 1024 * 1024;
 // The numbers of an entry, then its nine texts: four facility flags and the five entry texts.
 constexpr qsizetype fixedBytes = 5 * 8;
 constexpr int textCount = 9;
@@ -227,24 +227,29 @@ private:
     bool ok = false;
 };
 
-// What the records' numbers stand for: each column's dictionary, the facility flags as the
-// run's FacilityText.
+// What the records' numbers stand for: the entry texts' dictionaries as places in one pool that
+// every reading thread's blocks share, the facility flags as the run's FacilityText.
 struct Dictionaries
 {
-    std::array<QList<QByteArray>, textCount> texts;
+    QExplicitlySharedDataPointer<TextBlock> pool {new TextBlock};
+    std::array<std::vector<quint32>, EntryTexts::fieldCount> places;
     std::array<QList<FacilityText>, facilityCount> facilities;
+
+    qsizetype size(int column) const
+    {
+        return column < facilityCount ? facilities[column].size()
+                                      : qsizetype(places[column - facilityCount].size());
+    }
 };
 
-// One thread's reading of records: its text writer, and the pool places of the dictionaries'
-// texts it has written.
+// One thread's reading of records into entries.
 class RecordParser
 {
 public:
     explicit RecordParser(const Dictionaries& dictionaries)
         : dictionaries(dictionaries)
+        , writer(dictionaries.pool)
     {
-        for (int field = 0; field < EntryTexts::fieldCount; ++field)
-            places[field].resize(dictionaries.texts[facilityCount + field].size());
     }
 
     // One record into entry; false when it is not one.
@@ -267,27 +272,21 @@ public:
             if (end - at < 4)
                 return false;
             const quint32 code = take<quint32>(at);
-            const QList<QByteArray>& dictionary = dictionaries.texts[column];
-            QByteArrayView text;
             if (code & 1) {
                 const qsizetype number = code >> 1;
-                if (number >= dictionary.size())
+                if (number >= dictionaries.size(column))
                     return false;
-                if (column < facilityCount) {
+                if (column < facilityCount)
                     *flags[column] = dictionaries.facilities[column][number];
-                    continue;
-                }
-                const int field = column - facilityCount;
-                std::optional<quint32>& place = places[field][number];
-                if (!place)
-                    place = writer.pool(dictionary[number]);
-                known[field] = place;
+                else
+                    known[column - facilityCount]
+                        = dictionaries.places[column - facilityCount][std::size_t(number)];
                 continue;
             }
             const qsizetype size = code >> 1;
             if (end - at < size)
                 return false;
-            text = QByteArrayView(at, size);
+            const QByteArrayView text(at, size);
             at += size;
             if (column < facilityCount)
                 *flags[column] = FacilityText(QString::fromUtf8(text));
@@ -303,7 +302,6 @@ public:
 private:
     const Dictionaries& dictionaries;
     EntryTextWriter writer;
-    std::array<std::vector<std::optional<quint32>>, EntryTexts::fieldCount> places;
 };
 
 struct Layout
@@ -360,6 +358,7 @@ std::optional<Layout> layoutOf(QFile& file)
 std::optional<Dictionaries> dictionariesFrom(const QByteArray& bytes)
 {
     Dictionaries dictionaries;
+    EntryTextWriter pool(dictionaries.pool);
     const char* at = bytes.constData();
     const char* const end = at + bytes.size();
     for (int column = 0; column < textCount; ++column) {
@@ -374,16 +373,16 @@ std::optional<Dictionaries> dictionariesFrom(const QByteArray& bytes)
             const auto size = qsizetype(take<quint32>(at));
             if (end - at < size)
                 return std::nullopt;
-            dictionaries.texts[column].append(QByteArray(at, size));
+            const QByteArrayView text(at, size);
             at += size;
+            if (column < facilityCount)
+                dictionaries.facilities[column].append(FacilityText(QString::fromUtf8(text)));
+            else
+                dictionaries.places[column - facilityCount].push_back(pool.pool(text));
         }
     }
     if (at != end)
         return std::nullopt;
-    for (int column = 0; column < facilityCount; ++column) {
-        for (const QByteArray& text : dictionaries.texts[column])
-            dictionaries.facilities[column].append(FacilityText(QString::fromUtf8(text)));
-    }
     return dictionaries;
 }
 
