@@ -355,14 +355,29 @@ bool DataBase::usrName()
     return true;
 }
 
-int DataBase::usrRadius()
+namespace {
+// The stored radius as whole kilometres; 0 when it is no number.
+int radiusOf(const QString& stored)
 {
-    prepare(selectValue);
     bool ok = false;
-    const double number = valueFor(fixedKeys.at(5)).toDouble(&ok);
+    const double number = stored.toDouble(&ok);
     if (!ok || !std::isfinite(number))
         return 0;
     return static_cast<int>(std::clamp(std::trunc(number), double(INT_MIN), double(INT_MAX)));
+}
+} // namespace
+
+int DataBase::usrRadius()
+{
+    prepare(selectValue);
+    return radiusOf(valueFor(fixedKeys.at(5)));
+}
+
+int DataBase::usrRadius(const SqliteConnection& connection)
+{
+    SqliteStatement select(connection, selectValue);
+    select.bind(select.parameter(":key"), fixedKeys.at(5));
+    return radiusOf(select.next() ? select.text(0) : QString());
 }
 
 void DataBase::beginFirstRun()

@@ -95,6 +95,8 @@ public:
     static std::shared_ptr<SqliteConnection> searchConnection();
     bool usrName();
     int usrRadius();
+    // The same on connection, which the calling thread alone uses meanwhile.
+    static int usrRadius(const SqliteConnection& connection);
 
     // The first-run set-up and the directory import run inside one transaction, so that an
     // interrupted or failed first start leaves nothing behind and is simply run again.

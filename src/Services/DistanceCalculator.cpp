@@ -43,7 +43,11 @@ DistanceCalculator::Centre DistanceCalculator::centre()
 
 bool DistanceCalculator::calDistance(double latitude, double longitude) const
 {
-    const Centre from = centre();
+    return inRange(centre(), latitude, longitude);
+}
+
+bool DistanceCalculator::inRange(const Centre& from, double latitude, double longitude) const
+{
     if (!(from == measuredFrom)) {
         cosLatitude = std::cos(radians(from.latitude));
         box = RangeBox(from.latitude, from.longitude, from.radius);

@@ -35,6 +35,12 @@ public:
     // point while location access is allowed, else the last reported position.
     bool calDistance(double latitude, double longitude) const;
 
+    // The same from a centre given, on any thread.
+    bool inRange(const Centre& from, double latitude, double longitude) const;
+
+    // The radius a pass measures with, from the stored one (0 when none is stored).
+    static int searchRadius(int stored) { return stored == 0 ? defaultRadiusKm : stored; }
+
     static void resetForTests() { disRadius = defaultRadiusKm; }
 
 private:

@@ -32,8 +32,9 @@ void StartUp::readEarly()
     if (!QFileInfo(path).isFile())
         return;
     readingEarly = true;
-    readOnWorker([this](std::optional<QList<HospitalEntry>> read) {
-        readAlready = std::move(read);
+    readOnWorker([this](Read read) {
+        readAlready = std::move(read.entries);
+        passAlready = std::move(read.pass);
         readingEarly = false;
         if (std::exchange(openWhenRead, false))
             open();
@@ -45,10 +46,15 @@ template<typename Handler> void StartUp::readOnWorker(Handler handler)
     // In a shared pointer, so that the entries are held once, here. A start-up gone before the
     // read ends does not wait for it: the read ends on its own and its entries are dropped.
     thenOn(this, QtConcurrent::run([path = db.filePath()] {
-        return std::make_shared<Listed::element_type>(DirectorySnapshot::readThrough(path,
-            [&path] { return DirectoryRead::readAll(path, DirectoryRead::wholeDirectoryByName); }));
+        auto read = std::make_shared<Read>();
+        read->entries = DirectorySnapshot::readThrough(path,
+            [&path] { return DirectoryRead::readAll(path, DirectoryRead::wholeDirectoryByName); });
+        if (read->entries)
+            read->pass = PreparedPass::forStart(path, *read->entries);
+        return read;
     }),
-        [handler = std::move(handler)](const Listed& read) mutable { handler(std::move(*read)); });
+        [handler = std::move(handler)](
+            const std::shared_ptr<Read>& read) mutable { handler(std::move(*read)); });
 }
 
 // A finished file is read as it is; anything else is set up, in place.
@@ -60,13 +66,14 @@ void StartUp::open()
     }
     // Only a finished file uses what was read early.
     std::optional<QList<HospitalEntry>> early = std::exchange(readAlready, std::nullopt);
+    std::optional<PreparedPass> pass = std::exchange(passAlready, std::nullopt);
     try {
         if (!db.dbFileState()) {
             setUpFirstRun();
             return;
         }
         db.createDatabase();
-        readBack(std::move(early));
+        readBack(std::move(early), std::move(pass));
     } catch (const DataBaseError& error) {
         dataBaseFailed(error);
     }
@@ -126,7 +133,7 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
             if (*entries)
                 listed(std::move(*entries));
             else
-                readOnWorker(listed);
+                readOnWorker([listed](Read read) { listed(std::move(read.entries)); });
         });
     } catch (const XmlLoaderParser::Stopped&) {
         // The app is quitting: nothing to tell, nothing to keep.
@@ -157,8 +164,10 @@ QString StartUp::directoryMessage(XmlLoaderParser::DirectoryError::Cause cause)
     return directoryInvalidMessage();
 }
 
-void StartUp::readBack(std::optional<QList<HospitalEntry>> early)
+void StartUp::readBack(std::optional<QList<HospitalEntry>> early, std::optional<PreparedPass> pass)
 {
+    if (early && pass)
+        Q_EMIT passPrepared(*pass);
     Q_EMIT hospitalsRead(
         early ? std::move(*early) : db.selectTable(DirectoryRead::wholeDirectoryByName));
     if (!keptAs.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "Models/HospitalEntry.h"
 #include "Services/DataBase.h"
+#include "Services/PreparedPass.h"
 #include "Services/XmlLoaderParser.h"
 
 #include <QFuture>
@@ -111,6 +112,8 @@ public:
 Q_SIGNALS:
     // A first start: load the directory file at path and hand it to import().
     void directoryWanted(const QString& path);
+    // Just before hospitalsRead: the pass the read's worker made of those very hospitals.
+    void passPrepared(const PreparedPass& pass);
     // Every hospital, in name order.
     void hospitalsRead(const QList<HospitalEntry>& entries);
     // The start-up cannot go on; message says why.
@@ -122,10 +125,18 @@ private:
     void setUpFirstRun();
     // Hospitals in name order, or nothing, from a worker.
     using Listed = std::shared_ptr<std::optional<QList<HospitalEntry>>>;
-    // Reads every hospital in name order on workers and hands the list, or nothing when that
-    // read failed, to handler on this thread.
+    // Every hospital in name order, or nothing when the read failed, and the pass prepared of
+    // them.
+    struct Read
+    {
+        std::optional<QList<HospitalEntry>> entries;
+        std::optional<PreparedPass> pass;
+    };
+    // Reads every hospital in name order on workers and hands what it read to handler on this
+    // thread.
     template<typename Handler> void readOnWorker(Handler handler);
-    void readBack(std::optional<QList<HospitalEntry>> early = std::nullopt);
+    void readBack(std::optional<QList<HospitalEntry>> early = std::nullopt,
+        std::optional<PreparedPass> pass = std::nullopt);
     void abandonFirstRun();
     void fail(const QString& message, const QString& path, const QString& detail);
     static QString directoryMessage(XmlLoaderParser::DirectoryError::Cause cause);
@@ -136,6 +147,7 @@ private:
     // it failed, and the read-back reads on the shared connection instead.
     bool readingEarly = false;
     std::optional<QList<HospitalEntry>> readAlready;
+    std::optional<PreparedPass> passAlready;
     bool openWhenRead = false;
     bool firstRunPending = false;
     // The name a damaged file was kept under during this start-up.

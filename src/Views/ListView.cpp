@@ -90,6 +90,8 @@ ListView::ListView(LocationSensor* sensor, QString directoryFile, QWidget* paren
     alert->reportUnopenedLinks();
 
     connect(&startUp, &StartUp::directoryWanted, this, &ListView::loadDirectory);
+    connect(&startUp, &StartUp::passPrepared, this,
+        [this](const PreparedPass& pass) { prepared = pass; });
     connect(&startUp, &StartUp::hospitalsRead, this, &ListView::readHospitals);
     connect(&startUp, &StartUp::failed, this, &ListView::failStartUp);
     connect(&startUp, &StartUp::setAside, this, &ListView::alertView);
@@ -131,6 +133,8 @@ void ListView::readHospitals(const QList<HospitalEntry>& entries)
 {
     array = entries;
     geoLocationProvider();
+    // Its lists are published or not needed: their data goes with the lists alone.
+    prepared.reset();
 }
 
 void ListView::failStartUp(const QString& message)
@@ -178,7 +182,7 @@ void ListView::geoLocationProvider()
         startUp.dataBaseFailed(error);
         return;
     }
-    DistanceCalculator::disRadius = radius == 0 ? DistanceCalculator::defaultRadiusKm : radius;
+    DistanceCalculator::disRadius = DistanceCalculator::searchRadius(radius);
 
     if (sensor && sensor->isSupported()) {
         connect(sensor, &LocationSensor::statusChanged, this, &ListView::onStatus);
@@ -225,9 +229,13 @@ void ListView::distCal()
         // Let go first, so that the list is rebuilt in place instead of beside a kept copy.
         lastPass = {};
         listArray.clear();
-        for (const HospitalEntry& entry : std::as_const(array)) {
-            if (distCalObj.calDistance(entry.latitude, entry.longitude))
-                listArray.append(entry);
+        if (prepared && prepared->centre == centre && array.isSharedWith(prepared->directory)) {
+            listArray = prepared->inRange;
+        } else {
+            for (const HospitalEntry& entry : std::as_const(array)) {
+                if (distCalObj.calDistance(entry.latitude, entry.longitude))
+                    listArray.append(entry);
+            }
         }
         list->setRows(int(listArray.size()),
             [](int index) { return QVariant::fromValue(listArray.at(index)); });
@@ -281,12 +289,13 @@ void ListView::fillPositionLists()
     long_array.clear();
     names.clear();
     strIds.clear();
-    for (const HospitalEntry& entry : std::as_const(listArray)) {
-        lat_array.append(entry.latitude);
-        long_array.append(entry.longitude);
-        names.append(entry.name());
-        strIds.append(entry.id);
-    }
+    const InRangePositions positions = prepared && listArray.isSharedWith(prepared->inRange)
+        ? prepared->positions
+        : InRangePositions::of(listArray);
+    lat_array = positions.latitudes;
+    long_array = positions.longitudes;
+    names = positions.names;
+    strIds = positions.ids;
     arrcollTemp = names;
     lastPass.mapped = published();
 }

@@ -4,6 +4,7 @@
 #include "Platform/Shell/View.h"
 #include "Services/DataBase.h"
 #include "Services/DistanceCalculator.h"
+#include "Services/PreparedPass.h"
 #include "Services/StartUp.h"
 #include "Services/XmlLoaderParser.h"
 
@@ -116,6 +117,8 @@ private:
         Mapped mapped;
     };
     LastPass lastPass;
+    // The start's pass as the read's worker made it, until the first pass takes it or not.
+    std::optional<PreparedPass> prepared;
 
     LocationSensor* sensor;
     AlertPopup* alert = nullptr;
