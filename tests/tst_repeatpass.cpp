@@ -11,6 +11,7 @@
 #include <QPointF>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <functional>
 #include <memory>
 
@@ -158,6 +159,45 @@ private Q_SLOTS:
         sensor.deliver(12.9969291, 77.536892);
         QCOMPARE(Published::now(), Published::of(expected));
         // The rows show it too.
+        verifyRowsShow(view, expected);
+    }
+
+    // A start's pass is worked out while the directory is read, from the stored radius; the list
+    // shows what a full pass finds with the radius the screen reads once the delay is over.
+    void aStartsPassFindsWhatAFullPassFinds_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("storedAfterTheRead");
+        QTest::addColumn<int>("inRange");
+        QTest::newRow("the sample radius") << QString() << QString() << 5;
+        QTest::newRow("a narrower radius") << QStringLiteral("100") << QString() << 4;
+        QTest::newRow("a radius that holds nothing") << QStringLiteral("1") << QString() << 0;
+        QTest::newRow("no number: the default radius") << QStringLiteral("abc") << QString() << 5;
+        QTest::newRow("narrowed after the read")
+            << QStringLiteral("200") << QStringLiteral("100") << 4;
+        QTest::newRow("widened after the read")
+            << QStringLiteral("1") << QStringLiteral("200") << 5;
+    }
+    void aStartsPassFindsWhatAFullPassFinds()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, storedAfterTheRead);
+        QFETCH(int, inRange);
+        if (!stored.isEmpty())
+            setProfileValue(QStringLiteral("*Search Radius"), stored);
+        ScriptedLocationSensor sensor(true, false);
+        ListView view(&sensor, QString());
+        view.resize(800, 600);
+        view.show();
+        // The early read, and the pass worked out with it, are done.
+        QThreadPool::globalInstance()->waitForDone();
+        if (!storedAfterTheRead.isEmpty())
+            setProfileValue(QStringLiteral("*Search Radius"), storedAfterTheRead);
+        view.loadList();
+        QTRY_VERIFY(Vantel::sts);
+        const QList<HospitalEntry> expected = closerThanRadius(view.array, {12.9969291, 77.536892});
+        QCOMPARE(expected.size(), inRange);
+        QCOMPARE(Published::now(), Published::of(expected));
         verifyRowsShow(view, expected);
     }
 
