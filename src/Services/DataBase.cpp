@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <algorithm>
 #include <climits>
@@ -252,6 +253,30 @@ void DataBase::insertTable(int kind, const StoreClass& hospital)
     SqliteStatement& insert = prepare(kind == 1 ? insStoreTable : insFavTable);
     insert.bindRecord(hospital, facilityOffered, facilityMissing);
     insert.run();
+}
+
+bool DataBase::insertRecords(const StoreClass* records)
+{
+    static const QString statement = [] {
+        const QStringList columns = SqliteStatement::recordColumns();
+        const QString row = QLatin1Char('(')
+            + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+            + QLatin1Char(')');
+        return QStringLiteral("INSERT into storeList(%1)values").arg(columns.join(QLatin1Char(',')))
+            + QStringList(rowsPerInsert, row).join(QLatin1Char(','));
+    }();
+    SqliteStatement& insert = prepare(statement);
+    for (int row = 0; row < rowsPerInsert; ++row)
+        insert.bindRecord(records[row], facilityOffered, facilityMissing, row);
+    try {
+        insert.run();
+    } catch (const DataBaseError& error) {
+        // The statement is undone as a whole.
+        if (error.cause() != DataBaseError::Cause::Constraint)
+            throw;
+        return false;
+    }
+    return true;
 }
 
 void DataBase::insertProfileTable(const QString& key, const QString& value)

@@ -76,6 +76,11 @@ public:
     void createDatabase();
     void createTable(const QString& text);
     void insertTable(int kind, const StoreClass& hospital);
+    // Inserts rowsPerInsert records into storeList in their order with one statement: fewer
+    // statements to run for a large import. False, with none of them inserted, when one repeats
+    // an id; throws DataBaseError for any other failure.
+    static constexpr int rowsPerInsert = 32;
+    bool insertRecords(const StoreClass* records);
     void insertTable(int kind, const HospitalEntry& hospital);
     void insertProfileTable(const QString& key, const QString& value);
     void remFavStore(qint64 id);

@@ -5,6 +5,7 @@
 #include "Services/DataBaseError.h"
 #include "Services/SqliteConnection.h"
 
+#include <QStringList>
 #include <array>
 #include <cstring>
 #include <sqlite3.h>
@@ -227,14 +228,22 @@ const std::vector<int>& SqliteStatement::entryParameters()
     return entryPositions;
 }
 
-void SqliteStatement::bindRecord(
-    const StoreClass& record, QByteArrayView setFlag, QByteArrayView clearFlag)
+QStringList SqliteStatement::recordColumns()
 {
-    const std::vector<int>& positions = entryParameters();
+    QStringList names;
+    for (const auto& column : columns)
+        names.append(QString::fromLatin1(column.first));
+    return names;
+}
+
+void SqliteStatement::bindRecord(
+    const StoreClass& record, QByteArrayView setFlag, QByteArrayView clearFlag, int row)
+{
+    const std::vector<int>& positions = row < 0 ? entryParameters() : entryPositions;
     const auto flag = [&](bool set) { return set ? setFlag : clearFlag; };
     using Text = StoreClass::Text;
     for (std::size_t index = 0; index < std::size(columns); ++index) {
-        const int at = positions[index];
+        const int at = row < 0 ? positions[index] : row * int(std::size(columns)) + int(index) + 1;
         switch (columns[index].second) {
         case Field::none:
             break;

@@ -37,8 +37,12 @@ public:
     // Binds each parameter named after a column (":id" to ":dept") to the entry's field.
     void bindEntry(const HospitalEntry& entry);
     // The same from a hospital record, without a copy (see bindBorrowed), a facility flag as
-    // setFlag or clearFlag.
-    void bindRecord(const StoreClass& record, QByteArrayView setFlag, QByteArrayView clearFlag);
+    // setFlag or clearFlag. With a row, the statement's parameters are numbered instead, the
+    // columns of each row one after the other: row 0 binds 1 to 14, row 1 15 to 28.
+    void bindRecord(
+        const StoreClass& record, QByteArrayView setFlag, QByteArrayView clearFlag, int row = -1);
+    // The columns bindRecord binds, in their order.
+    static QStringList recordColumns();
     bool runsOn(const SqliteConnection& connection) const;
 
     // Runs a statement that returns no rows and makes it ready to run again.

@@ -283,19 +283,32 @@ void storeEntries(std::vector<RecordQueue>& parsed, const std::function<bool()>&
             return;
         if (stopRequested && stopRequested())
             throw XmlLoaderParser::Stopped();
-        for (const StoreClass& hospital : batch->records) {
-            ++position;
-            try {
-                db.insertTable(1, hospital);
-            } catch (const DataBaseError& error) {
-                if (error.cause() != DataBaseError::Cause::Constraint)
-                    throw;
-                throw XmlLoaderParser::DirectoryError(
-                    XmlLoaderParser::DirectoryError::Cause::RepeatedId,
-                    QStringLiteral("Hospital %1 of the directory (id %2) repeats an id: %3")
-                        .arg(position)
-                        .arg(hospital.getHosId())
-                        .arg(QString::fromStdString(error.what())));
+        const std::vector<StoreClass>& hospitals = batch->records;
+        for (std::size_t first = 0; first < hospitals.size();) {
+            // Many rows at once; a repeated id among them, and the rows at the end, one by one,
+            // so that the first repeat is the one told.
+            if (hospitals.size() - first >= std::size_t(DataBase::rowsPerInsert)
+                && db.insertRecords(hospitals.data() + first)) {
+                first += DataBase::rowsPerInsert;
+                position += DataBase::rowsPerInsert;
+                continue;
+            }
+            const std::size_t end = std::min(hospitals.size(), first + DataBase::rowsPerInsert);
+            for (; first < end; ++first) {
+                const StoreClass& hospital = hospitals[first];
+                ++position;
+                try {
+                    db.insertTable(1, hospital);
+                } catch (const DataBaseError& error) {
+                    if (error.cause() != DataBaseError::Cause::Constraint)
+                        throw;
+                    throw XmlLoaderParser::DirectoryError(
+                        XmlLoaderParser::DirectoryError::Cause::RepeatedId,
+                        QStringLiteral("Hospital %1 of the directory (id %2) repeats an id: %3")
+                            .arg(position)
+                            .arg(hospital.getHosId())
+                            .arg(QString::fromStdString(error.what())));
+                }
             }
         }
         if (!batch->unfitId.isEmpty()) {
