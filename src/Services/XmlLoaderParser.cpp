@@ -1,6 +1,7 @@
 #include "Services/XmlLoaderParser.h"
 
 #include "Models/StoreClass.h"
+#include "Platform/System/FileWriteBack.h"
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
 #include "Services/EntryTextQueue.h"
@@ -275,6 +276,8 @@ void storeEntries(std::vector<RecordQueue>& parsed, const std::function<bool()>&
     RecordQueue* stored)
 {
     DataBase db;
+    // The rows stored go to the disk meanwhile, so that the commit's sync has little left.
+    const FileWriteBack written(db.filePath());
     int position = 0;
     for (std::size_t turn = 0;; ++turn) {
         RecordQueue& from = parsed[turn % parsed.size()];
