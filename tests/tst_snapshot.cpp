@@ -18,19 +18,22 @@
 #include <QTest>
 #include <QThreadPool>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 enum class Texts { Repeating, AllDistinct, OneLongerThanAChunk };
 Q_DECLARE_METATYPE(Texts)
 enum class Change {
     RowAdded,
-    FavouriteStarred,
-    ProfileSaved,
+    RowStoredByTheApp,
+    RowAddedThenFavouriteStarred,
     FileCopiedOver,
     JournalBeside,
     WalMode
 };
 Q_DECLARE_METATYPE(Change)
+using AppChange = std::function<void()>;
+Q_DECLARE_METATYPE(AppChange)
 enum class Damage {
     Truncated,
     Lengthened,
@@ -240,8 +243,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<Change>("change");
         QTest::newRow("a hospital added by another program") << Change::RowAdded;
-        QTest::newRow("a favourite starred") << Change::FavouriteStarred;
-        QTest::newRow("the profile saved") << Change::ProfileSaved;
+        QTest::newRow("a hospital stored by the app") << Change::RowStoredByTheApp;
+        QTest::newRow("a hospital added by another program, then a favourite starred")
+            << Change::RowAddedThenFavouriteStarred;
         QTest::newRow("the file copied over itself") << Change::FileCopiedOver;
         QTest::newRow("a journal beside the file") << Change::JournalBeside;
         QTest::newRow("the file in WAL mode") << Change::WalMode;
@@ -260,12 +264,17 @@ private Q_SLOTS:
             runOnFile(data->dbPath(),
                 QStringLiteral("INSERT INTO storeList (id, name) VALUES (99999, 'Aaron Clinic')"));
             break;
-        case Change::FavouriteStarred:
-            // Into favList: storeList stays as it was, the file does not.
-            DataBase().insertTable(2, orderedBySqlite().at(3));
+        case Change::RowStoredByTheApp: {
+            HospitalEntry added = orderedBySqlite().at(3);
+            added.id = 99999;
+            added.setName(QStringLiteral("Aaron Clinic"));
+            DataBase().insertTable(1, added);
             break;
-        case Change::ProfileSaved:
-            setProfileValue(QStringLiteral("*Search Radius"), QStringLiteral("25"));
+        }
+        case Change::RowAddedThenFavouriteStarred:
+            runOnFile(data->dbPath(),
+                QStringLiteral("INSERT INTO storeList (id, name) VALUES (99999, 'Aaron Clinic')"));
+            DataBase().insertTable(2, orderedBySqlite().at(3));
             break;
         case Change::FileCopiedOver: {
             DataBase::resetForTests();
@@ -303,12 +312,50 @@ private Q_SLOTS:
             QCOMPARE(fileReads, 3);
             return;
         }
-        if (change == Change::RowAdded)
+        if (change != Change::FileCopiedOver)
             QCOMPARE(expected.first().name(), QStringLiteral("Aaron Clinic"));
         // Written anew for the file as it is now.
         waitForSnapshot();
         QCOMPARE(readThrough(), expected);
         QCOMPARE(fileReads, 2);
+    }
+
+    // The app's own changes outside the directory (favourites, the profile) leave storeList as
+    // it is: the snapshot stays in use, stamped with the file as they left it.
+    void theAppsOwnChangesKeepTheSnapshot_data()
+    {
+        QTest::addColumn<AppChange>("change");
+        QTest::newRow("a favourite starred")
+            << AppChange([] { DataBase().insertTable(2, orderedBySqlite().at(3)); });
+        QTest::newRow("a favourite starred and taken back") << AppChange([] {
+            DataBase().insertTable(2, orderedBySqlite().at(3));
+            DataBase().remFavStore(orderedBySqlite().at(3).id);
+        });
+        QTest::newRow("a favourite taken back that was none")
+            << AppChange([] { DataBase().remFavStore(12345); });
+        QTest::newRow("the profile saved") << AppChange([] {
+            DataBase db;
+            QList<ProfileRow> rows = db.selectProfile(QStringLiteral("SELECT * FROM profile"));
+            rows.last().value = QStringLiteral("25");
+            db.saveProfile(rows);
+        });
+        QTest::newRow("a line added to the profile") << AppChange([] {
+            DataBase().insertProfileTable(QStringLiteral("Blood group"), QStringLiteral("O+"));
+        });
+    }
+    void theAppsOwnChangesKeepTheSnapshot()
+    {
+        QFETCH(AppChange, change);
+        addHospitals(data->dbPath(), Texts::Repeating);
+        if (QTest::currentTestFailed())
+            return;
+        const QList<HospitalEntry> expected = orderedBySqlite();
+        readThrough();
+        waitForSnapshot();
+        change();
+        QCOMPARE(orderedBySqlite(), expected);
+        QCOMPARE(readThrough(), expected);
+        QCOMPARE(fileReads, 1);
     }
 
     void aDamagedSnapshotIsReadFromTheFile_data()

@@ -4,6 +4,7 @@
 #include "Models/StoreClass.h"
 #include "Platform/System/LogCategories.h"
 #include "Services/DataBaseError.h"
+#include "Services/DirectorySnapshot.h"
 #include "Services/SqliteConnection.h"
 #include "Services/SqliteStatement.h"
 
@@ -95,6 +96,26 @@ bool existsWithCompanions(const QString& path)
 
 // Through a statement of its own, for the engine's own code. An I/O error there is one of
 // writing: the disk is full or gone.
+qint64 dataVersion(const SqliteConnection& db)
+{
+    const std::vector<qint64> version
+        = SqliteStatement(db, QStringLiteral("PRAGMA data_version")).firstColumn();
+    return version.empty() ? -1 : version.front();
+}
+
+// Runs write, a change of the app's own outside storeList: a snapshot of the directory that was
+// the file's just before stays the file's after it, unless another connection committed too.
+template<typename Write>
+void outsideDirectory(const SqliteConnection& db, const QString& path, const Write& write)
+{
+    const qint64 version = dataVersion(db);
+    const std::optional<DirectorySnapshot::Identity> was = DirectorySnapshot::identityOf(path);
+    write();
+    const std::optional<DirectorySnapshot::Identity> now = DirectorySnapshot::identityOf(path);
+    if (was && now && !(*was == *now) && dataVersion(db) == version)
+        DirectorySnapshot::restamp(path, *was, *now);
+}
+
 void commit(SqliteConnection& db)
 {
     try {
@@ -243,9 +264,15 @@ void DataBase::createTable(const QString& text)
 
 void DataBase::insertTable(int kind, const HospitalEntry& hospital)
 {
-    SqliteStatement& insert = prepare(kind == 1 ? insStoreTable : insFavTable);
-    insert.bindEntry(hospital);
-    insert.run();
+    const auto write = [this, kind, &hospital] {
+        SqliteStatement& insert = prepare(kind == 1 ? insStoreTable : insFavTable);
+        insert.bindEntry(hospital);
+        insert.run();
+    };
+    if (kind == 1)
+        write();
+    else
+        outsideDirectory(openConnection(), filePath(), write);
 }
 
 void DataBase::insertTable(int kind, const StoreClass& hospital)
@@ -281,17 +308,21 @@ bool DataBase::insertRecords(const StoreClass* records)
 
 void DataBase::insertProfileTable(const QString& key, const QString& value)
 {
-    SqliteStatement& insert = prepare(insProfileTable);
-    insert.bind(insert.parameter(":key"), key);
-    insert.bind(insert.parameter(":value"), value);
-    insert.run();
+    outsideDirectory(openConnection(), filePath(), [this, &key, &value] {
+        SqliteStatement& insert = prepare(insProfileTable);
+        insert.bind(insert.parameter(":key"), key);
+        insert.bind(insert.parameter(":value"), value);
+        insert.run();
+    });
 }
 
 void DataBase::remFavStore(qint64 id)
 {
-    SqliteStatement& remove = prepare(QStringLiteral("DELETE from  favList WHERE id = :id"));
-    remove.bind(remove.parameter(":id"), id);
-    remove.run();
+    outsideDirectory(openConnection(), filePath(), [this, id] {
+        SqliteStatement& remove = prepare(QStringLiteral("DELETE from  favList WHERE id = :id"));
+        remove.bind(remove.parameter(":id"), id);
+        remove.run();
+    });
 }
 
 QList<HospitalEntry> DataBase::selectTable(const QString& text)
@@ -327,7 +358,8 @@ void DataBase::delete_data()
 {
     if (usrProfSts1(profileQuery))
         return;
-    prepare(QStringLiteral("DELETE  FROM profile")).run();
+    outsideDirectory(openConnection(), filePath(),
+        [this] { prepare(QStringLiteral("DELETE  FROM profile")).run(); });
 }
 
 QList<HospitalEntry> DataBase::mapselect(qint64 id)
@@ -480,16 +512,18 @@ QString DataBase::setAside()
 
 void DataBase::saveProfile(const QList<ProfileRow>& rows)
 {
-    openConnection().exec("BEGIN");
-    try {
-        delete_data();
-        for (const ProfileRow& row : rows)
-            insertProfileTable(row.key, row.value);
-        stmt.reset();
-        openConnection().exec("COMMIT");
-    } catch (...) {
-        stmt.reset();
-        rollBack();
-        throw;
-    }
+    outsideDirectory(openConnection(), filePath(), [this, &rows] {
+        openConnection().exec("BEGIN");
+        try {
+            delete_data();
+            for (const ProfileRow& row : rows)
+                insertProfileTable(row.key, row.value);
+            stmt.reset();
+            openConnection().exec("COMMIT");
+        } catch (...) {
+            stmt.reset();
+            rollBack();
+            throw;
+        }
+    });
 }

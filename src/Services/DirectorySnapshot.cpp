@@ -53,6 +53,21 @@ template<typename Number> Number take(const char*& at)
     return value;
 }
 
+// The header's identity of the file, after its format's marks.
+constexpr qint64 identityAt = 16;
+
+void putIdentity(QByteArray& bytes, const DirectorySnapshot::Identity& identity)
+{
+    put(bytes, identity.size);
+    put(bytes, identity.modifiedSeconds);
+    put(bytes, identity.modifiedNanoseconds);
+    put(bytes, identity.inode);
+    put(bytes, identity.changeCounter);
+    put(bytes, identity.pageCount);
+    put(bytes, identity.schemaCookie);
+    put(bytes, quint32(0));
+}
+
 // A facility flag as UTF-8, converted once for each value that follows another.
 class FacilityBytes
 {
@@ -509,14 +524,7 @@ bool DirectorySnapshot::write(
     header.append(magic, sizeof magic);
     put(header, formatVersion);
     put(header, byteOrderMark);
-    put(header, identity.size);
-    put(header, identity.modifiedSeconds);
-    put(header, identity.modifiedNanoseconds);
-    put(header, identity.inode);
-    put(header, identity.changeCounter);
-    put(header, identity.pageCount);
-    put(header, identity.schemaCookie);
-    put(header, quint32(0));
+    putIdentity(header, identity);
     put(header, qint64(entries.size()));
     put(header, segmentCount);
     put(header, qint64(dictionaryBytes.size()));
@@ -552,6 +560,20 @@ bool DirectorySnapshot::write(
     if (!file.seek(headerBytes - 8) || file.write(table) != table.size())
         return false;
     return file.commit();
+}
+
+bool DirectorySnapshot::restamp(const QString& dbPath, const Identity& from, const Identity& to)
+{
+    QFile file(pathFor(dbPath));
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        return false;
+    const std::optional<Layout> layout = layoutOf(file);
+    if (!layout || !(layout->identity == from))
+        return false;
+    QByteArray stamp;
+    putIdentity(stamp, to);
+    // Torn by a crash, the stamp is no file's: the snapshot is then only made again.
+    return file.seek(identityAt) && file.write(stamp) == stamp.size() && file.flush();
 }
 
 void DirectorySnapshot::writeLater(

@@ -46,6 +46,10 @@ public:
     static bool write(
         const QString& dbPath, const Identity& identity, const QList<HospitalEntry>& entries);
 
+    // Stamps the snapshot made from the file in state from as made from it in state to: the file
+    // changed by the app itself outside storeList, and by nothing else. False when the snapshot
+    // was not from's.
+    static bool restamp(const QString& dbPath, const Identity& from, const Identity& to);
     // write on a worker, for a large directory; nothing waits for it.
     static void writeLater(
         const QString& dbPath, const Identity& identity, const QList<HospitalEntry>& entries);
