@@ -201,6 +201,23 @@ private Q_SLOTS:
         verifyRowsShow(view, expected);
     }
 
+    // A first start works its pass out beside the import, with the radius the set-up stored.
+    void aFirstStartsPassFindsWhatAFullPassFinds()
+    {
+        data.reset();
+        data = std::make_unique<FreshDataDir>();
+        ScriptedLocationSensor sensor(true, false);
+        ListView view(&sensor, shippedDirectory);
+        view.resize(800, 600);
+        view.show();
+        view.loadList();
+        QTRY_VERIFY(Vantel::sts);
+        QCOMPARE(view.array.size(), 5);
+        const QList<HospitalEntry> expected = closerThanRadius(view.array, {12.9969291, 77.536892});
+        QCOMPARE(Published::now(), Published::of(expected));
+        verifyRowsShow(view, expected);
+    }
+
     // While location is allowed, distances are measured from the fixed point: an update that
     // changes nothing else finds what is published already, and leaves it as it is.
     void anUnchangedUpdateKeepsWhatIsPublished()

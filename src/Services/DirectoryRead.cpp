@@ -97,14 +97,13 @@ std::vector<qint64> orderByName(const QString& path)
 
 } // namespace
 
-std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(
-    const QString& path, std::optional<std::vector<qint64>> knownOrder)
+std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
     std::vector<qint64> order;
     try {
-        order = knownOrder ? std::move(*knownOrder) : orderByName(path);
+        order = orderByName(path);
     } catch (const DataBaseError& error) {
         qCDebug(lcDb) << "the directory's name order cannot be read:" << error.what();
         return std::nullopt;
@@ -148,12 +147,12 @@ std::optional<QList<HospitalEntry>> DirectoryRead::readInParts(
 }
 
 std::optional<QList<HospitalEntry>> DirectoryRead::readAll(
-    const QString& path, const QString& statement, std::optional<std::vector<qint64>> order)
+    const QString& path, const QString& statement)
 {
     try {
         const SqliteConnection connection = readOnly(path);
         if (statement == wholeDirectoryByName && !fewRows(connection))
-            return readInParts(path, std::move(order));
+            return readInParts(path);
         return SqliteStatement(connection, statement).entries();
     } catch (const DataBaseError& error) {
         // The caller reads on the shared connection and reports from there.

@@ -20,19 +20,31 @@ InRangePositions InRangePositions::of(const QList<HospitalEntry>& inRange)
     return positions;
 }
 
+DistanceCalculator::Centre PreparedPass::startCentre(int storedRadius)
+{
+    return {DistanceCalculator::referenceLatitude, DistanceCalculator::referenceLongitude,
+        DistanceCalculator::searchRadius(storedRadius)};
+}
+
 std::optional<PreparedPass> PreparedPass::forStart(
     const QString& dbPath, const QList<HospitalEntry>& directory)
 {
-    PreparedPass pass;
+    int stored = 0;
     try {
         // Not waited for when held: the list screen reads the radius itself then.
         const SqliteConnection connection(dbPath, SqliteConnection::Mode::ReadOnly, 0);
-        const int stored = DataBase::usrRadius(connection);
-        pass.centre = {DistanceCalculator::referenceLatitude,
-            DistanceCalculator::referenceLongitude, DistanceCalculator::searchRadius(stored)};
+        stored = DataBase::usrRadius(connection);
     } catch (const DataBaseError&) {
         return std::nullopt;
     }
+    return of(directory, startCentre(stored));
+}
+
+PreparedPass PreparedPass::of(
+    const QList<HospitalEntry>& directory, const DistanceCalculator::Centre& centre)
+{
+    PreparedPass pass;
+    pass.centre = centre;
     pass.directory = directory;
     const DistanceCalculator measure;
     for (const HospitalEntry& entry : directory) {

@@ -30,7 +30,11 @@ struct PreparedPass
     QList<HospitalEntry> inRange;
     InRangePositions positions;
 
-    // Nothing when the stored radius cannot be read.
+    // The centre of a start's pass: the reference point and the radius stored (0 for none).
+    static DistanceCalculator::Centre startCentre(int storedRadius);
+    static PreparedPass of(
+        const QList<HospitalEntry>& directory, const DistanceCalculator::Centre& centre);
+    // From the radius stored in the file; nothing when it cannot be read.
     static std::optional<PreparedPass> forStart(
         const QString& dbPath, const QList<HospitalEntry>& directory);
 };

@@ -108,10 +108,20 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
         const bool built = db.namesOrderAsBytes();
         parser.processXML(*loaded.takeFile(), loaded.sizeLimit(), &QuitOnSignal::requested,
             built ? imported.get() : nullptr);
-        // Sorted on a worker while this thread commits.
-        QFuture<Listed> sorted = QtConcurrent::run([imported, built] {
-            return std::make_shared<Listed::element_type>(
-                built ? imported->byName() : std::nullopt);
+        // The list screen's first pass measures with the radius this set-up stored.
+        std::optional<DistanceCalculator::Centre> centre;
+        try {
+            centre = PreparedPass::startCentre(db.usrRadius());
+        } catch (const DataBaseError&) {
+            // The list screen reads it again, and tells.
+        }
+        // Sorted, and the pass worked out, on a worker while this thread commits.
+        QFuture<std::shared_ptr<Read>> sorted = QtConcurrent::run([imported, built, centre] {
+            auto read = std::make_shared<Read>();
+            read->entries = built ? imported->byName() : std::nullopt;
+            if (read->entries && centre)
+                read->pass = PreparedPass::of(*read->entries, *centre);
+            return read;
         });
         db.finishFirstRun();
         firstRunPending = false;
@@ -120,20 +130,20 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
             = DirectorySnapshot::identityOf(db.filePath());
         // Committed: the entries built beside the import are listed, or else read on workers, as
         // a later start reads, while this thread is free.
-        const auto listed = [this](std::optional<QList<HospitalEntry>> read) {
+        const auto listed = [this](Read read) {
             try {
-                readBack(std::move(read));
+                readBack(std::move(read.entries), std::move(read.pass));
             } catch (const DataBaseError& error) {
                 dataBaseFailed(error);
             }
         };
-        thenOn(this, sorted, [this, listed, committed](const Listed& entries) {
-            if (*entries && committed)
-                DirectorySnapshot::writeLater(db.filePath(), *committed, **entries);
-            if (*entries)
-                listed(std::move(*entries));
+        thenOn(this, sorted, [this, listed, committed](const std::shared_ptr<Read>& read) {
+            if (read->entries && committed)
+                DirectorySnapshot::writeLater(db.filePath(), *committed, *read->entries);
+            if (read->entries)
+                listed(std::move(*read));
             else
-                readOnWorker([listed](Read read) { listed(std::move(read.entries)); });
+                readOnWorker(listed);
         });
     } catch (const XmlLoaderParser::Stopped&) {
         // The app is quitting: nothing to tell, nothing to keep.

@@ -123,8 +123,6 @@ Q_SIGNALS:
 
 private:
     void setUpFirstRun();
-    // Hospitals in name order, or nothing, from a worker.
-    using Listed = std::shared_ptr<std::optional<QList<HospitalEntry>>>;
     // Every hospital in name order, or nothing when the read failed, and the pass prepared of
     // them.
     struct Read
