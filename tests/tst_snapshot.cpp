@@ -253,11 +253,9 @@ private Q_SLOTS:
     void aChangedFileIsReadAgain()
     {
         QFETCH(Change, change);
-        addHospitals(data->dbPath(), Texts::Repeating);
+        snapshotLargeDirectory();
         if (QTest::currentTestFailed())
             return;
-        readThrough();
-        waitForSnapshot();
         const QString journal = data->dbPath() + QStringLiteral("-journal");
         switch (change) {
         case Change::RowAdded:
@@ -346,12 +344,10 @@ private Q_SLOTS:
     void theAppsOwnChangesKeepTheSnapshot()
     {
         QFETCH(AppChange, change);
-        addHospitals(data->dbPath(), Texts::Repeating);
+        snapshotLargeDirectory();
         if (QTest::currentTestFailed())
             return;
         const QList<HospitalEntry> expected = orderedBySqlite();
-        readThrough();
-        waitForSnapshot();
         change();
         QCOMPARE(orderedBySqlite(), expected);
         QCOMPARE(readThrough(), expected);
@@ -376,12 +372,10 @@ private Q_SLOTS:
     void aDamagedSnapshotIsReadFromTheFile()
     {
         QFETCH(Damage, damage);
-        addHospitals(data->dbPath(), Texts::Repeating);
+        snapshotLargeDirectory();
         if (QTest::currentTestFailed())
             return;
         const QList<HospitalEntry> expected = orderedBySqlite();
-        readThrough();
-        waitForSnapshot();
         const QString path = DirectorySnapshot::pathFor(data->dbPath());
         QByteArray bytes = contents(path);
         const quint32 segments = word(bytes, 72);
@@ -450,6 +444,16 @@ private:
                 return DirectoryRead::readAll(data->dbPath(), DirectoryRead::wholeDirectoryByName);
             });
         return read ? *read : QList<HospitalEntry>();
+    }
+
+    // The test's large directory, read once, with the snapshot that read writes.
+    void snapshotLargeDirectory()
+    {
+        addHospitals(data->dbPath(), Texts::Repeating);
+        if (QTest::currentTestFailed())
+            return;
+        readThrough();
+        waitForSnapshot();
     }
 
     void waitForSnapshot()
