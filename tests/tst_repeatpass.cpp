@@ -10,12 +10,16 @@
 
 #include <QPointF>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QThreadPool>
 #include <functional>
 #include <memory>
 
 namespace {
+const QString writerName = QStringLiteral("test-large-directory");
+
 // The lists a pass publishes, as the readers see them.
 struct Published
 {
@@ -199,6 +203,43 @@ private Q_SLOTS:
         QCOMPARE(expected.size(), inRange);
         QCOMPARE(Published::now(), Published::of(expected));
         verifyRowsShow(view, expected);
+    }
+
+    // A large directory's start measures its stretches on several threads and joins them in
+    // name order: the same lists as one full pass.
+    void aLargeStartsPassFindsWhatAFullPassFinds()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), writerName);
+            db.setDatabaseName(data->dbPath());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(db.transaction());
+            QVERIFY(query.prepare(QStringLiteral(
+                "INSERT INTO storeList (id, name, latitude, longitude) VALUES (?, ?, ?, ?)")));
+            // A grid of 6 by 6 degrees around the reference point: some within the radius.
+            for (int row = 0; row < 40000; ++row) {
+                query.addBindValue(1000 + row);
+                query.addBindValue(QStringLiteral("Clinic %1").arg(row * 7919 % 40000));
+                query.addBindValue(9.9969291 + (row % 200) * 0.03);
+                query.addBindValue(74.536892 + (row / 200) * 0.03);
+                QVERIFY(query.exec());
+            }
+            QVERIFY(db.commit());
+            query = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(writerName);
+        ScriptedLocationSensor sensor(true, false);
+        ListView view(&sensor, QString());
+        view.resize(800, 600);
+        view.show();
+        view.loadList();
+        QTRY_VERIFY(Vantel::sts);
+        QCOMPARE(view.array.size(), 40005);
+        const QList<HospitalEntry> expected = closerThanRadius(view.array, {12.9969291, 77.536892});
+        QVERIFY(expected.size() > 1000 && expected.size() < 39000);
+        QCOMPARE(Published::now(), Published::of(expected));
     }
 
     // A first start works its pass out beside the import, with the radius the set-up stored.

@@ -4,6 +4,18 @@
 #include "Services/DataBaseError.h"
 #include "Services/SqliteConnection.h"
 
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <vector>
+
+namespace {
+// Fewer hospitals than this are measured as quickly on one thread.
+constexpr qsizetype entriesPerStretch = 16384;
+constexpr int mostStretches = 4;
+} // namespace
+
 InRangePositions InRangePositions::of(const QList<HospitalEntry>& inRange)
 {
     InRangePositions positions;
@@ -43,14 +55,52 @@ std::optional<PreparedPass> PreparedPass::forStart(
 PreparedPass PreparedPass::of(
     const QList<HospitalEntry>& directory, const DistanceCalculator::Centre& centre)
 {
+    // A large directory in stretches on threads of their own, joined in their order, which is
+    // the directory's name order.
+    struct Stretch
+    {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+        QList<HospitalEntry> inRange;
+        InRangePositions positions;
+    };
+    const qsizetype count = std::clamp<qsizetype>(directory.size() / entriesPerStretch, 1,
+        std::min(mostStretches, QThread::idealThreadCount()));
+    std::vector<Stretch> stretches(static_cast<std::size_t>(count));
+    for (qsizetype index = 0; index < count; ++index) {
+        stretches[std::size_t(index)].begin = directory.size() * index / count;
+        stretches[std::size_t(index)].end = directory.size() * (index + 1) / count;
+    }
+    const auto measure = [&directory, &centre](Stretch& stretch) {
+        const DistanceCalculator distances;
+        for (qsizetype row = stretch.begin; row < stretch.end; ++row) {
+            const HospitalEntry& entry = directory[row];
+            if (distances.inRange(centre, entry.latitude, entry.longitude))
+                stretch.inRange.append(entry);
+        }
+        stretch.positions = InRangePositions::of(stretch.inRange);
+    };
+    if (count == 1) {
+        measure(stretches.front());
+    } else {
+        QThreadPool threads;
+        threads.setMaxThreadCount(int(count));
+        QtConcurrent::blockingMap(&threads, stretches, measure);
+    }
     PreparedPass pass;
     pass.centre = centre;
     pass.directory = directory;
-    const DistanceCalculator measure;
-    for (const HospitalEntry& entry : directory) {
-        if (measure.inRange(pass.centre, entry.latitude, entry.longitude))
-            pass.inRange.append(entry);
+    if (count == 1) {
+        pass.inRange = std::move(stretches.front().inRange);
+        pass.positions = std::move(stretches.front().positions);
+        return pass;
     }
-    pass.positions = InRangePositions::of(pass.inRange);
+    for (Stretch& stretch : stretches) {
+        pass.inRange.append(std::move(stretch.inRange));
+        pass.positions.latitudes.append(std::move(stretch.positions.latitudes));
+        pass.positions.longitudes.append(std::move(stretch.positions.longitudes));
+        pass.positions.names.append(std::move(stretch.positions.names));
+        pass.positions.ids.append(std::move(stretch.positions.ids));
+    }
     return pass;
 }
