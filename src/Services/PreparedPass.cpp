@@ -95,12 +95,22 @@ PreparedPass PreparedPass::of(
         pass.positions = std::move(stretches.front().positions);
         return pass;
     }
+    qsizetype found = 0;
+    for (const Stretch& stretch : stretches)
+        found += stretch.inRange.size();
+    pass.inRange.reserve(found);
+    pass.positions.latitudes.reserve(found);
+    pass.positions.longitudes.reserve(found);
+    pass.positions.names.reserve(found);
+    pass.positions.ids.reserve(found);
+    // Each stretch's lists go as soon as they are joined.
     for (Stretch& stretch : stretches) {
         pass.inRange.append(std::move(stretch.inRange));
         pass.positions.latitudes.append(std::move(stretch.positions.latitudes));
         pass.positions.longitudes.append(std::move(stretch.positions.longitudes));
         pass.positions.names.append(std::move(stretch.positions.names));
         pass.positions.ids.append(std::move(stretch.positions.ids));
+        stretch = {};
     }
     return pass;
 }
