@@ -94,8 +94,6 @@ bool existsWithCompanions(const QString& path)
     return QFileInfo::exists(path) || hasCompanions(path);
 }
 
-// Through a statement of its own, for the engine's own code. An I/O error there is one of
-// writing: the disk is full or gone.
 qint64 dataVersion(const SqliteConnection& db)
 {
     const std::vector<qint64> version
@@ -105,9 +103,14 @@ qint64 dataVersion(const SqliteConnection& db)
 
 // Runs write, a change of the app's own outside storeList: a snapshot of the directory that was
 // the file's just before stays the file's after it, unless another connection committed too.
+// Inside a transaction nothing reaches the file yet: whoever opened it sees to the snapshot.
 template<typename Write>
 void outsideDirectory(const SqliteConnection& db, const QString& path, const Write& write)
 {
+    if (db.inTransaction()) {
+        write();
+        return;
+    }
     const qint64 version = dataVersion(db);
     const std::optional<DirectorySnapshot::Identity> was = DirectorySnapshot::identityOf(path);
     write();
@@ -116,6 +119,8 @@ void outsideDirectory(const SqliteConnection& db, const QString& path, const Wri
         DirectorySnapshot::restamp(path, *was, *now);
 }
 
+// Through a statement of its own, for the engine's own code. An I/O error there is one of
+// writing: the disk is full or gone.
 void commit(SqliteConnection& db)
 {
     try {

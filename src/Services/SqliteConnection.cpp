@@ -38,6 +38,11 @@ void SqliteConnection::exec(const char* sql)
         fail(code);
 }
 
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(db) == 0;
+}
+
 void SqliteConnection::interrupt() const
 {
     sqlite3_interrupt(db);

@@ -28,6 +28,8 @@ public:
     sqlite3* handle() const { return db; }
     // Runs statements that return no rows.
     void exec(const char* sql);
+    // Whether a transaction is open on this connection.
+    bool inTransaction() const;
     // Makes the statement running on this connection fail soon; any thread may call it while
     // the connection lives. A call while none runs does nothing.
     void interrupt() const;
