@@ -495,15 +495,9 @@ bool DirectorySnapshot::write(
     const QString& dbPath, const Identity& identity, const QList<HospitalEntry>& entries)
 {
     const QString path = pathFor(dbPath);
-    // A cache must never take the room the user's own data needs: it is written only where
-    // twice its size stays free.
-    qint64 estimate = 0;
-    for (const HospitalEntry& entry : entries) {
-        estimate += 4 + smallestRecord;
-        for (int field = 0; field < EntryTexts::fieldCount; ++field)
-            estimate += entry.utf8(EntryTexts::Field(field)).size();
-    }
-    if (QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < 2 * estimate)
+    // A cache must never take the room the user's own data needs. It takes about what the file
+    // it copies takes, or less: it is written only where twice that stays free.
+    if (QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < 2 * qint64(identity.size))
         return false;
 
     const std::array<Dictionary, textCount> dictionaries = dictionariesOf(entries);
