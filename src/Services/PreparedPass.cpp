@@ -90,11 +90,6 @@ PreparedPass PreparedPass::of(
     PreparedPass pass;
     pass.centre = centre;
     pass.directory = directory;
-    if (count == 1) {
-        pass.inRange = std::move(stretches.front().inRange);
-        pass.positions = std::move(stretches.front().positions);
-        return pass;
-    }
     qsizetype found = 0;
     for (const Stretch& stretch : stretches)
         found += stretch.inRange.size();
