@@ -77,6 +77,14 @@ QList<HospitalEntry> closerThanRadius(const QList<HospitalEntry>& entries, QPoin
     return found;
 }
 
+// The list screen shown, its start delay ended at once; the caller waits for its list.
+void showAndLoad(ListView& view)
+{
+    view.resize(800, 600);
+    view.show();
+    view.loadList();
+}
+
 void verifyRowsShow(const ListView& view, const QList<HospitalEntry>& expected)
 {
     QCOMPARE(view.list->count(), int(expected.size()));
@@ -147,9 +155,7 @@ private Q_SLOTS:
         QFETCH(int, inRange);
         ScriptedLocationSensor sensor(true, false);
         ListView view(&sensor, QString());
-        view.resize(800, 600);
-        view.show();
-        view.loadList();
+        showAndLoad(view);
         QTRY_VERIFY(Vantel::sts);
         QCOMPARE(Published::now(), Published::of(view.array));
 
@@ -191,13 +197,11 @@ private Q_SLOTS:
             setProfileValue(QStringLiteral("*Search Radius"), stored);
         ScriptedLocationSensor sensor(true, false);
         ListView view(&sensor, QString());
-        view.resize(800, 600);
-        view.show();
         // The early read, and the pass worked out with it, are done.
         QThreadPool::globalInstance()->waitForDone();
         if (!storedAfterTheRead.isEmpty())
             setProfileValue(QStringLiteral("*Search Radius"), storedAfterTheRead);
-        view.loadList();
+        showAndLoad(view);
         QTRY_VERIFY(Vantel::sts);
         const QList<HospitalEntry> expected = closerThanRadius(view.array, {12.9969291, 77.536892});
         QCOMPARE(expected.size(), inRange);
@@ -232,9 +236,7 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(writerName);
         ScriptedLocationSensor sensor(true, false);
         ListView view(&sensor, QString());
-        view.resize(800, 600);
-        view.show();
-        view.loadList();
+        showAndLoad(view);
         QTRY_VERIFY(Vantel::sts);
         QCOMPARE(view.array.size(), 40005);
         const QList<HospitalEntry> expected = closerThanRadius(view.array, {12.9969291, 77.536892});
@@ -249,9 +251,7 @@ private Q_SLOTS:
         data = std::make_unique<FreshDataDir>();
         ScriptedLocationSensor sensor(true, false);
         ListView view(&sensor, shippedDirectory);
-        view.resize(800, 600);
-        view.show();
-        view.loadList();
+        showAndLoad(view);
         QTRY_VERIFY(Vantel::sts);
         QCOMPARE(view.array.size(), 5);
         const QList<HospitalEntry> expected = closerThanRadius(view.array, {12.9969291, 77.536892});
@@ -265,9 +265,7 @@ private Q_SLOTS:
     {
         ScriptedLocationSensor sensor(true, false);
         ListView view(&sensor, QString());
-        view.resize(800, 600);
-        view.show();
-        view.loadList();
+        showAndLoad(view);
         QTRY_VERIFY(Vantel::sts);
         const Published before = Published::now();
         QCOMPARE(before, Published::of(view.array));
@@ -304,9 +302,7 @@ private Q_SLOTS:
         setProfileValue(QStringLiteral("*Search Radius"), QStringLiteral("100"));
         ScriptedLocationSensor sensor(true, true);
         ListView view(&sensor, QString());
-        view.resize(800, 600);
-        view.show();
-        view.loadList();
+        showAndLoad(view);
         QTRY_VERIFY(view.busyIndicator->isHidden());
         QCOMPARE(DistanceCalculator::disRadius, 100);
 
