@@ -14,6 +14,11 @@ template<typename Item> class BatchQueue
 public:
     using Batch = Item;
 
+    explicit BatchQueue(std::size_t mostWaiting = 4)
+        : mostWaiting(mostWaiting)
+    {
+    }
+
     // Waits while the queue is full; false once the taking side has stopped.
     bool push(Batch batch)
     {
@@ -71,7 +76,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t mostWaiting = 4;
+    const std::size_t mostWaiting;
 
     std::mutex lock;
     std::condition_variable changed;

@@ -168,6 +168,13 @@ QString DataBase::storageDirectory()
 }
 
 DataBase::DataBase() = default;
+
+DataBase::DataBase(SqliteConnection& newFile, QString path)
+    : madeFile(true)
+    , own(&newFile)
+    , ownPath(std::move(path))
+{
+}
 DataBase::~DataBase() = default;
 
 void DataBase::resetForTests()
@@ -181,6 +188,11 @@ SqliteConnection& DataBase::openConnection()
     if (!connection)
         throw DataBaseError(QStringLiteral("The database is not open yet"));
     return *connection;
+}
+
+SqliteConnection& DataBase::connectionInUse() const
+{
+    return own ? *own : openConnection();
 }
 
 void DataBase::closeConnection()
@@ -208,12 +220,12 @@ void DataBase::rollBack() noexcept
 
 QString DataBase::filePath() const
 {
-    return QDir(storageDirectory()).filePath(dbName);
+    return own ? ownPath : QDir(storageDirectory()).filePath(dbName);
 }
 
 SqliteStatement& DataBase::prepare(const QString& text)
 {
-    SqliteConnection& db = openConnection();
+    SqliteConnection& db = connectionInUse();
     // The bulk import inserts with the statement it prepared for the first row.
     if (!stmt || stmtText != text || !stmt->runsOn(db)) {
         stmt.reset();
@@ -233,6 +245,11 @@ bool DataBase::dbFileState() const
     // interrupted set-up left, so the tables read as committed or not at all.
     const SqliteConnection probe(path, SqliteConnection::Mode::ReadWrite, probeBusyTimeoutMs);
     return contentOf(probe) == Content::Finished;
+}
+
+bool DataBase::anyFileThere() const
+{
+    return existsWithCompanions(filePath());
 }
 
 void DataBase::createDatabase()
@@ -313,7 +330,7 @@ bool DataBase::insertRecords(const StoreClass* records)
 
 void DataBase::insertProfileTable(const QString& key, const QString& value)
 {
-    outsideDirectory(openConnection(), filePath(), [this, &key, &value] {
+    outsideDirectory(connectionInUse(), filePath(), [this, &key, &value] {
         SqliteStatement& insert = prepare(insProfileTable);
         insert.bind(insert.parameter(":key"), key);
         insert.bind(insert.parameter(":value"), value);
@@ -444,9 +461,11 @@ int DataBase::usrRadius(const SqliteConnection& connection)
 
 void DataBase::beginFirstRun()
 {
-    madeFile = !existsWithCompanions(filePath());
-    createDatabase();
-    openConnection().exec("BEGIN");
+    if (!own) {
+        madeFile = !existsWithCompanions(filePath());
+        createDatabase();
+    }
+    connectionInUse().exec("BEGIN");
 }
 
 bool DataBase::firstRunSetUp()
@@ -467,7 +486,7 @@ void DataBase::finishFirstRun()
 {
     prepare(QStringLiteral("PRAGMA user_version = 1")).run();
     stmt.reset();
-    commit(openConnection());
+    commit(connectionInUse());
     madeFile = false;
 }
 

@@ -21,6 +21,10 @@ class DataBase
 {
 public:
     DataBase();
+    // Runs every statement on newFile at path, a database file this object's first run has just
+    // made apart from storeDB.db, on the one thread that holds them meanwhile; the shared
+    // connection is never touched.
+    DataBase(SqliteConnection& newFile, QString path);
     ~DataBase();
     DataBase(const DataBase&) = delete;
     DataBase& operator=(const DataBase&) = delete;
@@ -70,6 +74,8 @@ public:
     // SQLite has rolled back its journal, or holds only part of a set-up. Throws DataBaseError
     // when the file is busy, locked, damaged or cannot be read; it never writes.
     bool dbFileState() const;
+    // Whether storeDB.db or one of SQLite's companion files beside it exists.
+    bool anyFileThere() const;
     // Opens storeDB.db, creating the storage directory when missing; throws DataBaseError with
     // the cause Storage when that directory or the file cannot be written. Marks a finished
     // file that is not marked yet.
@@ -106,6 +112,7 @@ public:
     // The first-run set-up and the directory import run inside one transaction, so that an
     // interrupted or failed first start leaves nothing behind and is simply run again.
     void beginFirstRun();
+    // On an object with a file of its own, only the transaction is begun there.
     // beginFirstRun, the four tables and the seeded profile, completing in place whatever part
     // of them the file already holds; the transaction stays open for the directory import,
     // after which the caller calls finishFirstRun (or abandonFirstRun). True when storeList is
@@ -133,6 +140,7 @@ public:
 
 private:
     static SqliteConnection& openConnection();
+    SqliteConnection& connectionInUse() const;
     static void closeConnection();
     static void rollBack() noexcept;
     SqliteStatement& prepare(const QString& text);
@@ -148,4 +156,7 @@ private:
     QString stmtText;
     // This object's unfinished first run created storeDB.db: abandoning it removes the file.
     bool madeFile = false;
+    // The file of its own and its path, or none for the shared connection.
+    SqliteConnection* own = nullptr;
+    QString ownPath;
 };

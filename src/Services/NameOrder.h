@@ -23,6 +23,9 @@ public:
     // are equal.
     std::optional<std::vector<quint32>> sorted();
 
+    // Names are sorted a run of this many at a time, as they come.
+    static constexpr std::size_t runSize = 65536;
+
 private:
     // A name's first eight bytes as one number, so that most comparisons need no memcmp.
     struct Key
@@ -31,7 +34,6 @@ private:
         QByteArrayView name;
         quint32 place;
     };
-    static constexpr std::size_t runSize = 65536;
     // The final merge: threads at most, and the names taken from each run to part it.
     static constexpr int mostThreads = 4;
     static constexpr std::size_t samplesPerRun = 64;

@@ -7,6 +7,7 @@
 #include "Platform/System/ThenOn.h"
 #include "Services/DirectoryRead.h"
 #include "Services/DirectorySnapshot.h"
+#include "Services/EarlyFirstRun.h"
 #include "Services/ImportedEntries.h"
 
 #include <QFileInfo>
@@ -29,8 +30,19 @@ StartUp::~StartUp()
 void StartUp::readEarly()
 {
     const QString path = db.filePath();
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo(path).isFile()) {
+        // Nothing there at all: most likely a first start, which is then begun apart.
+        if (!db.anyFileThere()) {
+            earlyRun = std::make_unique<EarlyFirstRun>(path);
+            connect(earlyRun.get(), &EarlyFirstRun::ended, this, [this] {
+                if (std::exchange(adoptWhenEnded, false))
+                    adoptEarly();
+            });
+            loadingEarly = true;
+            Q_EMIT directoryWanted(directoryFile);
+        }
         return;
+    }
     readingEarly = true;
     readOnWorker([this](Read read) {
         readAlready = std::move(read.entries);
@@ -68,15 +80,83 @@ void StartUp::open()
     std::optional<QList<HospitalEntry>> early = std::exchange(readAlready, std::nullopt);
     std::optional<PreparedPass> pass = std::exchange(passAlready, std::nullopt);
     try {
-        if (!db.dbFileState()) {
+        const bool first = !db.dbFileState();
+        if (first && earlyRun) {
+            if (earlyRun->hasEnded())
+                adoptEarly();
+            else
+                adoptWhenEnded = true;
+            return;
+        }
+        // A file came meanwhile: what was begun apart is not wanted.
+        earlyRun.reset();
+        if (first) {
             setUpFirstRun();
             return;
         }
         db.createDatabase();
         readBack(std::move(early), std::move(pass));
     } catch (const DataBaseError& error) {
+        earlyRun.reset();
         dataBaseFailed(error);
     }
+}
+
+void StartUp::adoptEarly()
+{
+    using Kind = EarlyFirstRun::Outcome::Kind;
+    EarlyFirstRun::Outcome outcome = earlyRun->takeOutcome();
+    switch (outcome.kind) {
+    case Kind::Stopped:
+        earlyRun.reset();
+        return;
+    case Kind::DirectoryFailed:
+        earlyRun.reset();
+        fail(directoryMessage(outcome.cause), directoryFile, outcome.detail);
+        return;
+    case Kind::NotStored:
+        qCDebug(lcStart) << "the first run begun early was not stored:" << outcome.detail;
+        earlyRun.reset();
+        open();
+        return;
+    case Kind::Stored:
+        break;
+    }
+    const bool adopted = earlyRun->adopt();
+    earlyRun.reset();
+    if (!adopted) {
+        // Whatever took the name is opened as any file there would be.
+        open();
+        return;
+    }
+    try {
+        db.createDatabase();
+    } catch (const DataBaseError& error) {
+        dataBaseFailed(error);
+        return;
+    }
+    // The name is new: no other program can have changed the file since its commit.
+    listImported(Read {std::move(outcome.entries), std::move(outcome.pass)},
+        DirectorySnapshot::identityOf(db.filePath()));
+}
+
+void StartUp::listImported(Read read, std::optional<DirectorySnapshot::Identity> committed)
+{
+    if (read.entries && committed)
+        DirectorySnapshot::writeLater(db.filePath(), *committed, *read.entries);
+    // The entries built beside the import are listed, or else read on workers, as a later
+    // start reads, while this thread is free.
+    const auto listed = [this](Read read) {
+        try {
+            readBack(std::move(read.entries), std::move(read.pass));
+        } catch (const DataBaseError& error) {
+            dataBaseFailed(error);
+        }
+    };
+    if (read.entries)
+        listed(std::move(read));
+    else
+        readOnWorker(listed);
 }
 
 void StartUp::setUpFirstRun()
@@ -89,21 +169,20 @@ void StartUp::setUpFirstRun()
         readBack();
         return;
     }
+    loadingEarly = false;
     Q_EMIT directoryWanted(directoryFile);
 }
 
 void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
 {
-    using Cause = XmlLoaderParser::DirectoryError::Cause;
+    if (std::exchange(loadingEarly, false)) {
+        if (earlyRun)
+            earlyRun->start(loaded);
+        return;
+    }
     try {
-        if (!loaded.ok()) {
-            const TextFileLoader::Failure failure = loaded.failed();
-            throw XmlLoaderParser::DirectoryError(failure == TextFileLoader::Failure::NotAFile
-                    ? Cause::NotAFile
-                    : failure == TextFileLoader::Failure::TooLarge ? Cause::TooLarge
-                                                                   : Cause::Unreadable,
-                loaded.errorString());
-        }
+        if (!loaded.ok())
+            throw XmlLoaderParser::loadFailure(loaded);
         const auto imported = std::make_shared<ImportedEntries>();
         const bool built = db.namesOrderAsBytes();
         parser.processXML(*loaded.takeFile(), loaded.sizeLimit(), &QuitOnSignal::requested,
@@ -126,25 +205,9 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
         db.finishFirstRun();
         firstRunPending = false;
         // The file as the commit left it, which the entries built beside the import show.
-        const std::optional<DirectorySnapshot::Identity> committed
-            = DirectorySnapshot::identityOf(db.filePath());
-        // Committed: the entries built beside the import are listed, or else read on workers, as
-        // a later start reads, while this thread is free.
-        const auto listed = [this](Read read) {
-            try {
-                readBack(std::move(read.entries), std::move(read.pass));
-            } catch (const DataBaseError& error) {
-                dataBaseFailed(error);
-            }
-        };
-        thenOn(this, sorted, [this, listed, committed](const std::shared_ptr<Read>& read) {
-            if (read->entries && committed)
-                DirectorySnapshot::writeLater(db.filePath(), *committed, *read->entries);
-            if (read->entries)
-                listed(std::move(*read));
-            else
-                readOnWorker(listed);
-        });
+        thenOn(this, sorted,
+            [this, committed = DirectorySnapshot::identityOf(db.filePath())](
+                const std::shared_ptr<Read>& read) { listImported(std::move(*read), committed); });
     } catch (const XmlLoaderParser::Stopped&) {
         // The app is quitting: nothing to tell, nothing to keep.
         abandonFirstRun();

@@ -2,6 +2,7 @@
 
 #include "Models/HospitalEntry.h"
 #include "Services/DataBase.h"
+#include "Services/DirectorySnapshot.h"
 #include "Services/PreparedPass.h"
 #include "Services/XmlLoaderParser.h"
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class EarlyFirstRun;
 class TextFileLoader;
 
 // The list screen's start-up, from its delay to the hospitals read: the early read of a
@@ -98,13 +100,15 @@ public:
     // A first run cut short (the screen left) is abandoned, so that the next start runs it again.
     ~StartUp() override;
 
-    // When the start delay begins: a file already there is read on a worker meanwhile.
+    // When the start delay begins: a file already there is read on a worker meanwhile; with no
+    // file at all the directory file is asked for, and the first run begun apart from it.
     void readEarly();
     // When the delay has ended: a finished file gives its hospitals, those read early when that
     // read worked; a first start sets the database up and asks for the directory file. An early
     // read still running is let end first, so that it never meets this thread's writes.
     void open();
-    // The directory file loaded for the first run: imported, then read back.
+    // The directory file loaded for the first run: imported, then read back (or, asked for
+    // during the delay, imported apart until the delay has ended).
     void import(TextFileLoader& loaded, XmlLoaderParser& parser);
     // A failure met after the read-back, told as the start-up's own.
     void dataBaseFailed(const DataBaseError& error);
@@ -123,6 +127,8 @@ Q_SIGNALS:
 
 private:
     void setUpFirstRun();
+    // The first run begun during the delay, once the delay has ended with no file there.
+    void adoptEarly();
     // Every hospital in name order, or nothing when the read failed, and the pass prepared of
     // them.
     struct Read
@@ -130,6 +136,9 @@ private:
         std::optional<QList<HospitalEntry>> entries;
         std::optional<PreparedPass> pass;
     };
+    // A first run committed, leaving the file as committed says: its entries are listed, or the
+    // file read when it built none.
+    void listImported(Read read, std::optional<DirectorySnapshot::Identity> committed);
     // Reads every hospital in name order on workers and hands what it read to handler on this
     // thread.
     template<typename Handler> void readOnWorker(Handler handler);
@@ -147,6 +156,10 @@ private:
     std::optional<QList<HospitalEntry>> readAlready;
     std::optional<PreparedPass> passAlready;
     bool openWhenRead = false;
+    // The first run begun apart during the delay; the directory file asked for it is on its way.
+    std::unique_ptr<EarlyFirstRun> earlyRun;
+    bool loadingEarly = false;
+    bool adoptWhenEnded = false;
     bool firstRunPending = false;
     // The name a damaged file was kept under during this start-up.
     QString keptAs;

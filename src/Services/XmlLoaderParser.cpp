@@ -2,10 +2,12 @@
 
 #include "Models/StoreClass.h"
 #include "Platform/System/FileWriteBack.h"
+#include "Platform/System/TextFileLoader.h"
 #include "Services/DataBase.h"
 #include "Services/DataBaseError.h"
 #include "Services/EntryTextQueue.h"
 #include "Services/ImportedEntries.h"
+#include "Services/NameOrder.h"
 #include "Services/RecordQueue.h"
 #include "Services/XmlEntrySplitter.h"
 
@@ -269,13 +271,12 @@ void parseEntries(
     }
 }
 
-// Stores the batches of parsed in turn, counting the hospitals, until the directory ends or a
-// batch reports a fault after its records. Each batch stored goes on to stored when given,
-// else back to its parsing thread.
-void storeEntries(std::vector<RecordQueue>& parsed, const std::function<bool()>& stopRequested,
-    RecordQueue* stored)
+// Stores the batches of parsed in turn into db, counting the hospitals, until the directory
+// ends or a batch reports a fault after its records. Each batch stored goes on to stored when
+// given, else back to its parsing thread.
+void storeEntries(DataBase& db, std::vector<RecordQueue>& parsed,
+    const std::function<bool()>& stopRequested, RecordQueue* stored)
 {
-    DataBase db;
     // The rows stored go to the disk meanwhile, so that the commit's sync has little left.
     const FileWriteBack written(db.filePath());
     int position = 0;
@@ -345,6 +346,16 @@ void buildEntries(RecordQueue& stored, std::vector<RecordQueue>& parsed, Importe
 
 } // namespace
 
+XmlLoaderParser::DirectoryError XmlLoaderParser::loadFailure(const TextFileLoader& loaded)
+{
+    using Failure = TextFileLoader::Failure;
+    const Failure failure = loaded.failed();
+    return DirectoryError(failure == Failure::NotAFile ? DirectoryError::Cause::NotAFile
+            : failure == Failure::TooLarge             ? DirectoryError::Cause::TooLarge
+                                                       : DirectoryError::Cause::Unreadable,
+        loaded.errorString());
+}
+
 void XmlLoaderParser::processXML(QByteArray loaded, const std::function<bool()>& stopRequested)
 {
     QBuffer text(&loaded);
@@ -353,7 +364,7 @@ void XmlLoaderParser::processXML(QByteArray loaded, const std::function<bool()>&
 }
 
 void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
-    const std::function<bool()>& stopRequested, ImportedEntries* imported)
+    const std::function<bool()>& stopRequested, ImportedEntries* imported, DataBase* into)
 {
     std::optional<XmlEntrySplitter> splitter;
     try {
@@ -383,7 +394,8 @@ void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
     const auto parsers = std::size_t(splitApart ? std::clamp(cores - 3, 1, mostParsers) : 1);
     std::vector<EntryTextQueue> texts(splitApart ? parsers : 0);
     std::vector<RecordQueue> records(parsers);
-    RecordQueue stored;
+    // Enough stored batches wait for the builder to go on storing while it sorts a run of names.
+    RecordQueue stored(NameOrder::runSize / batchSize / 2);
     QThreadPool threads;
     threads.setMaxThreadCount(int(parsers) + 2);
     std::vector<QFuture<void>> running;
@@ -413,7 +425,8 @@ void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
             thread.waitForFinished();
     };
     try {
-        storeEntries(records, stopRequested, imported ? &stored : nullptr);
+        DataBase shared;
+        storeEntries(into ? *into : shared, records, stopRequested, imported ? &stored : nullptr);
     } catch (...) {
         for (RecordQueue& queue : records)
             queue.stop();

@@ -5,7 +5,9 @@
 #include <functional>
 #include <stdexcept>
 
+class DataBase;
 class ImportedEntries;
+class TextFileLoader;
 class QIODevice;
 
 // Imports the hospital directory file into storeList.
@@ -40,6 +42,9 @@ public:
         }
     };
 
+    // What a load of the directory file that failed is, as a DirectoryError.
+    static DirectoryError loadFailure(const TextFileLoader& loaded);
+
     // Parses the file text and inserts every hospital entry, in document order, storing each
     // entry as soon as it is read: a broken file can fail after the first inserts. Throws
     // DirectoryError, or DataBaseError when the database fails for another reason than a
@@ -49,6 +54,8 @@ public:
     // The same, reading the text from directory (open for reading) a piece at a time while it
     // is parsed, so that a large file is never held whole; more than sizeLimit bytes are a
     // DirectoryError of the cause TooLarge. Each stored record goes to imported, when given.
+    // The records go into the file of into when given, else through the shared connection.
     void processXML(QIODevice& directory, qint64 sizeLimit,
-        const std::function<bool()>& stopRequested = {}, ImportedEntries* imported = nullptr);
+        const std::function<bool()>& stopRequested = {}, ImportedEntries* imported = nullptr,
+        DataBase* into = nullptr);
 };

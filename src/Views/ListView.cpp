@@ -96,6 +96,8 @@ ListView::ListView(LocationSensor* sensor, QString directoryFile, QWidget* paren
     connect(&startUp, &StartUp::failed, this, &ListView::failStartUp);
     connect(&startUp, &StartUp::setAside, this, &ListView::alertView);
     timer.setInterval(startDelayMs);
+    // A coarse timer may tick up to a twentieth early; the delay is never shorter than it says.
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, &ListView::loadList);
     init();
 }
@@ -117,6 +119,9 @@ void ListView::loadList()
 
 void ListView::loadDirectory(const QString& path)
 {
+    // Only the load asked for last is imported.
+    if (myLoader && myLoader->parent() == this)
+        delete myLoader;
     xmlObj = std::make_unique<XmlLoaderParser>();
     myLoader = new TextFileLoader(this);
     connect(myLoader, &TextFileLoader::completed, this, &ListView::xmlParser);

@@ -1,0 +1,155 @@
+#include "Services/EarlyFirstRun.h"
+
+#include "Platform/System/LogCategories.h"
+#include "Platform/System/QuitOnSignal.h"
+#include "Platform/System/TextFileLoader.h"
+#include "Platform/System/ThenOn.h"
+#include "Services/DataBase.h"
+#include "Services/ImportedEntries.h"
+#include "Services/SqliteConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr int busyTimeoutMs = 5000;
+
+void removeWithJournal(const QString& path)
+{
+    for (const QString& suffix : {QString(), QStringLiteral("-journal")})
+        QFile::remove(path + suffix);
+}
+
+using Outcome = EarlyFirstRun::Outcome;
+
+// The set-up and import of a first run into path, in one transaction; the file is left only
+// when it was committed.
+void setUp(const QString& path, QIODevice& directory, qint64 sizeLimit,
+    const std::function<bool()>& stop, Outcome& outcome)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    std::optional<DistanceCalculator::Centre> centre;
+    const auto imported = std::make_shared<ImportedEntries>();
+    QFuture<void> sorted;
+    {
+        SqliteConnection file(path, SqliteConnection::Mode::ReadWrite, busyTimeoutMs);
+        DataBase db(file, path);
+        db.firstRunSetUp();
+        const bool built = db.namesOrderAsBytes();
+        XmlLoaderParser().processXML(
+            directory, sizeLimit, stop, built ? imported.get() : nullptr, &db);
+
+        // The list screen's first pass measures with the radius this set-up stored.
+        centre = PreparedPass::startCentre(db.usrRadius());
+        // Sorted, and the pass worked out, on a worker while this thread commits.
+        sorted = QtConcurrent::run([imported, built, centre, &outcome] {
+            outcome.entries = built ? imported->byName() : std::nullopt;
+            if (outcome.entries)
+                outcome.pass = PreparedPass::of(*outcome.entries, *centre);
+        });
+        try {
+            db.finishFirstRun();
+        } catch (...) {
+            sorted.waitForFinished();
+            throw;
+        }
+    }
+    sorted.waitForFinished();
+    outcome.kind = Outcome::Kind::Stored;
+}
+
+} // namespace
+
+QString EarlyFirstRun::setUpPath(const QString& databasePath)
+{
+    return databasePath + QStringLiteral(".setup");
+}
+
+EarlyFirstRun::EarlyFirstRun(QString databasePath, QObject* parent)
+    : QObject(parent)
+    , databasePath(std::move(databasePath))
+{
+    thread.setMaxThreadCount(1);
+}
+
+EarlyFirstRun::~EarlyFirstRun()
+{
+    stopping->store(true);
+    thread.waitForDone();
+    if (!adopted)
+        removeWithJournal(setUpPath(databasePath));
+}
+
+void EarlyFirstRun::start(TextFileLoader& loaded)
+{
+    std::optional<XmlLoaderParser::DirectoryError> failure;
+    if (!loaded.ok())
+        failure = XmlLoaderParser::loadFailure(loaded);
+    std::shared_ptr<QIODevice> directory = loaded.takeFile();
+    thenOn(this,
+        QtConcurrent::run(&thread,
+            [path = setUpPath(databasePath), directory, limit = loaded.sizeLimit(), failure,
+                stopping = stopping] {
+                auto outcome = std::make_shared<Outcome>();
+                // A file a start cut short left behind holds nothing to keep.
+                removeWithJournal(path);
+                try {
+                    if (failure)
+                        throw *failure;
+                    setUp(
+                        path, *directory, limit,
+                        [&stopping] { return stopping->load() || QuitOnSignal::requested(); },
+                        *outcome);
+                } catch (const XmlLoaderParser::Stopped&) {
+                    outcome->kind = Outcome::Kind::Stopped;
+                } catch (const XmlLoaderParser::DirectoryError& error) {
+                    outcome->kind = Outcome::Kind::DirectoryFailed;
+                    outcome->cause = error.cause();
+                    outcome->detail = QString::fromStdString(error.what());
+                } catch (const DataBaseError& error) {
+                    outcome->kind = Outcome::Kind::NotStored;
+                    outcome->detail = QString::fromStdString(error.what());
+                }
+                if (outcome->kind != Outcome::Kind::Stored)
+                    removeWithJournal(path);
+                return outcome;
+            }),
+        [this](const std::shared_ptr<Outcome>& outcome) {
+            result = outcome;
+            Q_EMIT ended();
+        });
+}
+
+EarlyFirstRun::Outcome EarlyFirstRun::takeOutcome()
+{
+    return std::move(*result);
+}
+
+bool EarlyFirstRun::adopt()
+{
+    const QByteArray from = QFile::encodeName(setUpPath(databasePath));
+    const QByteArray to = QFile::encodeName(databasePath);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) != 0) {
+        qCWarning(lcDb, "vantel: %s cannot take the name %s: %s", from.constData(), to.constData(),
+            std::strerror(errno));
+        return false;
+    }
+    adopted = true;
+    // The new name is kept through a power loss too.
+    const int folder = ::open(QFile::encodeName(QFileInfo(databasePath).absolutePath()).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
