@@ -35,7 +35,7 @@ private:
         quint32 place;
     };
     // The final merge: threads at most, and the names taken from each run to part it.
-    static constexpr int mostThreads = 4;
+    static constexpr int mostThreads = 8;
     static constexpr std::size_t samplesPerRun = 64;
 
     static bool before(const Key& left, const Key& right);
