@@ -178,6 +178,23 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(setUpFiles(dbPath), QStringList(), waitTimeoutMs);
     }
 
+    // A later start finds a set-up that a start cut short left once, beside the file made since:
+    // it goes, and the file is listed as it is.
+    void aSetUpLeftBesideAFinishedFileGoes()
+    {
+        setUpShippedDatabase();
+        resetClassWideState();
+        const QString dbPath = data->dbPath();
+        QFile left(dbPath + QStringLiteral(".setup"));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(QByteArray(5000, 'x'));
+        left.close();
+        ListView view(nullptr, shippedDirectory);
+        QTRY_VERIFY_WITH_TIMEOUT(Vantel::sts, waitTimeoutMs);
+        QCOMPARE(view.list->count(), 5);
+        QCOMPARE(setUpFiles(dbPath), QStringList());
+    }
+
     // The screen goes while the rows are being stored: nothing is left, and the next start
     // sets everything up.
     void leavingWhileStoringLeavesNothing()

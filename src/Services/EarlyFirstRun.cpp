@@ -74,6 +74,11 @@ QString EarlyFirstRun::setUpPath(const QString& databasePath)
     return databasePath + QStringLiteral(".setup");
 }
 
+void EarlyFirstRun::removeLeftOver(const QString& databasePath)
+{
+    removeWithJournal(setUpPath(databasePath));
+}
+
 EarlyFirstRun::EarlyFirstRun(QString databasePath, QObject* parent)
     : QObject(parent)
     , databasePath(std::move(databasePath))

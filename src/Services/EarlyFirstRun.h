@@ -47,6 +47,9 @@ public:
 
     // The file set up apart from the database file at databasePath.
     static QString setUpPath(const QString& databasePath);
+    // Removes what a start cut short left beside a database file that is there: it holds nothing
+    // to keep, only room.
+    static void removeLeftOver(const QString& databasePath);
 
     explicit EarlyFirstRun(QString databasePath, QObject* parent = nullptr);
     // Stops a run still going and waits for it; removes the file unless it was adopted.

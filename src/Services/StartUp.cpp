@@ -43,6 +43,7 @@ void StartUp::readEarly()
         }
         return;
     }
+    EarlyFirstRun::removeLeftOver(path);
     readingEarly = true;
     readOnWorker([this](Read read) {
         readAlready = std::move(read.entries);
