@@ -1,14 +1,17 @@
 #include "Services/SqliteConnection.h"
 
+#include "Services/WriteBehindVfs.h"
+
 #include <sqlite3.h>
 
-SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs)
+SqliteConnection::SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs, Writes writes)
 {
     // A connection serves one thread at a time: SQLite need not lock it on every call.
     const int flags = SQLITE_OPEN_NOMUTEX
         | (mode == Mode::ReadOnly ? SQLITE_OPEN_READONLY
                                   : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    const int code = sqlite3_open_v2(path.toUtf8().constData(), &db, flags,
+        writes == Writes::Behind ? WriteBehindVfs::name() : nullptr);
     if (code != SQLITE_OK) {
         const QString message
             = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));

@@ -14,10 +14,14 @@ class SqliteConnection
 {
 public:
     enum class Mode { ReadWrite, ReadOnly };
+    // Behind: the file's writes are carried out on a thread of its own (WriteBehindVfs), for a
+    // connection that stores many rows in one transaction; what it reads and commits is the same.
+    enum class Writes { Direct, Behind };
 
     // Opens path (creating the file in ReadWrite mode); a connection held by another is waited
     // for up to busyTimeoutMs on each statement.
-    SqliteConnection(const QString& path, Mode mode, int busyTimeoutMs);
+    SqliteConnection(
+        const QString& path, Mode mode, int busyTimeoutMs, Writes writes = Writes::Direct);
     // Statements still alive keep the connection until they are finalised.
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
