@@ -41,7 +41,9 @@ void setUp(const QString& path, QIODevice& directory, qint64 sizeLimit,
     const auto imported = std::make_shared<ImportedEntries>();
     QFuture<void> sorted;
     {
-        SqliteConnection file(path, SqliteConnection::Mode::ReadWrite, busyTimeoutMs);
+        // The directory's rows are stored while the system copies the pages they spill.
+        SqliteConnection file(path, SqliteConnection::Mode::ReadWrite, busyTimeoutMs,
+            SqliteConnection::Writes::Behind);
         DataBase db(file, path);
         db.firstRunSetUp();
         const bool built = db.namesOrderAsBytes();
