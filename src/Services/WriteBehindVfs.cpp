@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -17,7 +19,7 @@ struct BehindFile
 {
     sqlite3_file file;
     sqlite3_file* real;
-    WriteBehindQueue* queue;
+    std::unique_ptr<WriteBehindQueue> queue;
 };
 
 constexpr std::size_t realOffset = (sizeof(BehindFile) + alignof(std::max_align_t) - 1)
@@ -42,13 +44,13 @@ int closeFile(sqlite3_file* file)
 {
     BehindFile* self = behind(file);
     const int written = self->queue->drain();
-    delete self->queue;
-    self->queue = nullptr;
-    // No statement is left to fail: the one who looks finds the line.
+    sqlite3_file* real = self->real;
+    self->~BehindFile();
+    // No statement is left to fail with it: it is told at least.
     if (written != SQLITE_OK)
         qCWarning(lcDb) << "a write to the database file failed after its last statement:"
                         << sqlite3_errstr(written);
-    const int closed = self->real->pMethods->xClose(self->real);
+    const int closed = real->pMethods->xClose(real);
     return written != SQLITE_OK ? written : closed;
 }
 
@@ -158,20 +160,23 @@ int openFile(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
         return SQLITE_CANTOPEN;
     if (!(flags & SQLITE_OPEN_MAIN_DB))
         return base->xOpen(base, name, file, flags, outFlags);
-    BehindFile* self = behind(file);
-    self->file.pMethods = nullptr;
-    self->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + realOffset);
-    const int code = base->xOpen(base, name, self->real, flags, outFlags);
+    file->pMethods = nullptr;
+    auto* real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + realOffset);
+    const int code = base->xOpen(base, name, real, flags, outFlags);
     if (code != SQLITE_OK) {
-        if (self->real->pMethods)
-            self->real->pMethods->xClose(self->real);
+        if (real->pMethods)
+            real->pMethods->xClose(real);
         return code;
     }
-    sqlite3_file* real = self->real;
-    self->queue = new WriteBehindQueue([real](const char* data, int size, qint64 offset) {
-        return real->pMethods->xWrite(real, data, size, offset);
-    });
-    self->file.pMethods = &behindMethods;
+    // The header lies before the default VFS's file: made now, it leaves that one as it is.
+    new (file) BehindFile {
+        .file = {.pMethods = &behindMethods},
+        .real = real,
+        .queue
+        = std::make_unique<WriteBehindQueue>([real](const char* data, int size, qint64 offset) {
+              return real->pMethods->xWrite(real, data, size, offset);
+          }),
+    };
     return SQLITE_OK;
 }
 
