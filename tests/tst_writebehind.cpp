@@ -440,6 +440,8 @@ void TestWriteBehind::aFreshConnectionReadsWhatWasCommitted_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("oneTransaction");
     QTest::newRow("a transaction that fits in the cache") << 2000 << 300 << true;
+    // Its commit writes several times what the queue holds, with no other call in between.
+    QTest::newRow("a commit of a large cache") << 8000 << 40000 << true;
     QTest::newRow("a transaction that spills a small cache") << 10 << 20000 << true;
     QTest::newRow("statements committed one by one") << 10 << 300 << false;
 }
