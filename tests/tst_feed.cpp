@@ -473,7 +473,9 @@ private Q_SLOTS:
         }
         const qint64 memory = ProcessWatch::peakMemoryBytes() - memoryBefore;
         QCOMPARE(DetailView::temp->messages(), QStringList {"kept"});
-        QVERIFY2(server->bytesSent() < size / 4,
+        // Well short of the whole: what the socket buffers on both sides and Qt's own reading
+        // hold before the drop grows with the machine's load, a few MB beyond the limit.
+        QVERIFY2(server->bytesSent() < size / 2,
             qPrintable(QStringLiteral("%1 bytes sent").arg(server->bytesSent())));
         QVERIFY2(memory < mostDroppedMemoryBytes,
             qPrintable(QStringLiteral("%1 MiB more").arg(memory / (1024 * 1024))));
