@@ -13,7 +13,7 @@
 namespace {
 // Fewer hospitals than this are measured as quickly on one thread.
 constexpr qsizetype entriesPerStretch = 16384;
-constexpr int mostStretches = 8;
+constexpr int mostStretches = 4;
 } // namespace
 
 InRangePositions InRangePositions::of(const QList<HospitalEntry>& inRange)
