@@ -395,7 +395,7 @@ void XmlLoaderParser::processXML(QIODevice& directory, qint64 sizeLimit,
     std::vector<EntryTextQueue> texts(splitApart ? parsers : 0);
     std::vector<RecordQueue> records(parsers);
     // Enough stored batches wait for the builder to go on storing while it sorts a run of names.
-    RecordQueue stored(NameOrder::runSize / batchSize / 2);
+    RecordQueue stored(NameOrder::runSize / batchSize / 4);
     QThreadPool threads;
     threads.setMaxThreadCount(int(parsers) + 2);
     std::vector<QFuture<void>> running;
