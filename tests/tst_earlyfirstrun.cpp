@@ -19,25 +19,6 @@
 namespace {
 const QString allByName = QStringLiteral("SELECT * from storeList ORDER BY name");
 
-// count hospitals at the reference point, "Hospital 00001" onwards.
-void writeDirectory(const QString& path, int count)
-{
-    QByteArray text = "<?xml version=\"1.0\"?>\n<maintag>\n";
-    for (int id = 1; id <= count; ++id) {
-        const QByteArray number = QByteArray::number(id).rightJustified(5, '0');
-        text += "<hospital><id>" + number + "</id><name>Hospital " + number + "</name><address>"
-            + number + " Temple Street, Bengaluru</address><website>www.h" + number
-            + ".example</website><phone>8041230000</phone><image>Assets/hosp_1.jpg</image>"
-              "<latitude>12.97</latitude><longitude>77.59</longitude><pharmacy>yes</pharmacy>"
-              "<ambulance>no</ambulance><beds>yes</beds><operationtheater>yes"
-              "</operationtheater><rating>4</rating><dept>Type=Cardiology&amp;Doctor=Dr. A. "
-              "Rao</dept></hospital>\n";
-    }
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(text + "</maintag>\n"), text.size() + 11);
-}
-
 // A finished database file at path, as another program could leave it: the four tables, a
 // profile and one hospital of its own.
 void writeFinishedFile(const QString& path)
@@ -102,7 +83,7 @@ private Q_SLOTS:
         QFETCH(bool, leftBefore);
         const QString directory = data->path() + QStringLiteral("/directory.xml");
         constexpr int hospitals = 60000;
-        writeDirectory(directory, hospitals);
+        QVERIFY(writeDirectoryAtReference(directory, hospitals, 5));
         const QString dbPath = data->dbPath();
         if (leftBefore) {
             for (const QString& suffix :
@@ -200,7 +181,7 @@ private Q_SLOTS:
     void leavingWhileStoringLeavesNothing()
     {
         const QString directory = data->path() + QStringLiteral("/directory.xml");
-        writeDirectory(directory, 60000);
+        QVERIFY(writeDirectoryAtReference(directory, 60000, 5));
         const QString dbPath = data->dbPath();
         {
             ListView view(nullptr, directory);

@@ -201,7 +201,7 @@ private Q_SLOTS:
         QFETCH(QString, screen);
         QTemporaryDir scratch;
         const QString directory = scratch.filePath(QStringLiteral("many.xml"));
-        writeDirectory(directory, 40);
+        QVERIFY(writeDirectoryAtReference(directory, 40, 2));
         shell.reset();
         resetClassWideState();
         data = std::make_unique<FreshDataDir>();
@@ -271,24 +271,6 @@ private Q_SLOTS:
     }
 
 private:
-    // count hospitals at the reference point, "Hospital 01" onwards.
-    static void writeDirectory(const QString& path, int count)
-    {
-        QByteArray text = "<?xml version=\"1.0\"?>\n<maintag>\n";
-        for (int id = 1; id <= count; ++id) {
-            const QByteArray number = QByteArray::number(id).rightJustified(2, '0');
-            text += "<hospital><id>" + number + "</id><name>Hospital " + number + "</name><address>"
-                + number + " Temple Street, Bengaluru</address><website>www.h" + number
-                + ".example</website><phone>8041230000</phone><image>Assets/hosp_1.jpg</image>"
-                  "<latitude>12.97</latitude><longitude>77.59</longitude><pharmacy>yes</pharmacy>"
-                  "<ambulance>yes</ambulance><beds>yes</beds><operationtheater>yes"
-                  "</operationtheater><rating>4</rating><dept>Type=Cardiology&amp;Doctor=Dr. A. "
-                  "Rao</dept></hospital>\n";
-        }
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(text + "</maintag>\n");
-    }
     static QStringList sortedNames(int count)
     {
         QStringList names;

@@ -60,6 +60,24 @@ QString fixture(const QString& name)
     return QDir(QStringLiteral(VANTEL_FIXTURES)).filePath(name);
 }
 
+bool writeDirectoryAtReference(const QString& path, int count, int idDigits)
+{
+    QByteArray text = "<?xml version=\"1.0\"?>\n<maintag>\n";
+    for (int id = 1; id <= count; ++id) {
+        const QByteArray number = QByteArray::number(id).rightJustified(idDigits, '0');
+        text += "<hospital><id>" + number + "</id><name>Hospital " + number + "</name><address>"
+            + number + " Temple Street, Bengaluru</address><website>www.h" + number
+            + ".example</website><phone>8041230000</phone><image>Assets/hosp_1.jpg</image>"
+              "<latitude>12.97</latitude><longitude>77.59</longitude><pharmacy>yes</pharmacy>"
+              "<ambulance>yes</ambulance><beds>yes</beds><operationtheater>yes"
+              "</operationtheater><rating>4</rating><dept>Type=Cardiology&amp;Doctor=Dr. A. "
+              "Rao</dept></hospital>\n";
+    }
+    text += "</maintag>\n";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
 void setUpShippedDatabase()
 {
     QFile file(shippedDirectory);

@@ -43,6 +43,10 @@ void publishInRange(const QList<HospitalEntry>& inRange);
 // Path of a file in tests/fixtures.
 QString fixture(const QString& name);
 
+// Writes a directory file of count hospitals at the fixed reference point, "Hospital " and the
+// id with at least idDigits digits, from id 1 on; false when it cannot be written.
+bool writeDirectoryAtReference(const QString& path, int count, int idDigits);
+
 // Runs the first-run set-up and imports the shipped directory, as a first start would.
 void setUpShippedDatabase();
 
