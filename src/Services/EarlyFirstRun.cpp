@@ -5,7 +5,6 @@
 #include "Platform/System/TextFileLoader.h"
 #include "Platform/System/ThenOn.h"
 #include "Services/DataBase.h"
-#include "Services/ImportedEntries.h"
 #include "Services/SqliteConnection.h"
 
 #include <QDir>
@@ -37,35 +36,17 @@ void setUp(const QString& path, QIODevice& directory, qint64 sizeLimit,
     const std::function<bool()>& stop, Outcome& outcome)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    std::optional<DistanceCalculator::Centre> centre;
-    const auto imported = std::make_shared<ImportedEntries>();
-    QFuture<void> sorted;
+    QFuture<std::shared_ptr<ListedDirectory>> listed;
     {
         // The directory's rows are stored while the system copies the pages they spill.
         SqliteConnection file(path, SqliteConnection::Mode::ReadWrite, busyTimeoutMs,
             SqliteConnection::Writes::Behind);
         DataBase db(file, path);
         db.firstRunSetUp();
-        const bool built = db.namesOrderAsBytes();
-        XmlLoaderParser().processXML(
-            directory, sizeLimit, stop, built ? imported.get() : nullptr, &db);
-
-        // The list screen's first pass measures with the radius this set-up stored.
-        centre = PreparedPass::startCentre(db.usrRadius());
-        // Sorted, and the pass worked out, on a worker while this thread commits.
-        sorted = QtConcurrent::run([imported, built, centre, &outcome] {
-            outcome.entries = built ? imported->byName() : std::nullopt;
-            if (outcome.entries)
-                outcome.pass = PreparedPass::of(*outcome.entries, *centre);
-        });
-        try {
-            db.finishFirstRun();
-        } catch (...) {
-            sorted.waitForFinished();
-            throw;
-        }
+        XmlLoaderParser parser;
+        listed = FirstRunImport::importAndCommit(parser, db, directory, sizeLimit, stop);
     }
-    sorted.waitForFinished();
+    outcome.listed = std::move(*listed.result());
     outcome.kind = Outcome::Kind::Stored;
 }
 

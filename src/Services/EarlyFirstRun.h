@@ -1,7 +1,6 @@
 #pragma once
 
-#include "Models/HospitalEntry.h"
-#include "Services/PreparedPass.h"
+#include "Services/FirstRunImport.h"
 #include "Services/XmlLoaderParser.h"
 
 #include <QFuture>
@@ -41,8 +40,7 @@ public:
         XmlLoaderParser::DirectoryError::Cause cause
             = XmlLoaderParser::DirectoryError::Cause::Invalid;
         QString detail;
-        std::optional<QList<HospitalEntry>> entries;
-        std::optional<PreparedPass> pass;
+        ListedDirectory listed;
     };
 
     // The file set up apart from the database file at databasePath.
@@ -58,7 +56,7 @@ public:
     // Sets up and imports the file that loaded opened (or tells its failure); ended() follows.
     void start(TextFileLoader& loaded);
     bool hasEnded() const { return result != nullptr; }
-    // What the run came to, once it has ended; the entries and pass are taken out.
+    // What the run came to, once it has ended; its list is taken out.
     Outcome takeOutcome();
     // Gives the stored file storeDB.db's name, never over a file already there. False, with
     // nothing renamed, when one is there or the rename fails.

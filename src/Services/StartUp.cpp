@@ -8,7 +8,6 @@
 #include "Services/DirectoryRead.h"
 #include "Services/DirectorySnapshot.h"
 #include "Services/EarlyFirstRun.h"
-#include "Services/ImportedEntries.h"
 
 #include <QFileInfo>
 #include <QtConcurrent>
@@ -137,8 +136,7 @@ void StartUp::adoptEarly()
         return;
     }
     // The name is new: no other program can have changed the file since its commit.
-    listImported(Read {std::move(outcome.entries), std::move(outcome.pass)},
-        DirectorySnapshot::identityOf(db.filePath()));
+    listImported(std::move(outcome.listed), DirectorySnapshot::identityOf(db.filePath()));
 }
 
 void StartUp::listImported(Read read, std::optional<DirectorySnapshot::Identity> committed)
@@ -184,29 +182,11 @@ void StartUp::import(TextFileLoader& loaded, XmlLoaderParser& parser)
     try {
         if (!loaded.ok())
             throw XmlLoaderParser::loadFailure(loaded);
-        const auto imported = std::make_shared<ImportedEntries>();
-        const bool built = db.namesOrderAsBytes();
-        parser.processXML(*loaded.takeFile(), loaded.sizeLimit(), &QuitOnSignal::requested,
-            built ? imported.get() : nullptr);
-        // The list screen's first pass measures with the radius this set-up stored.
-        std::optional<DistanceCalculator::Centre> centre;
-        try {
-            centre = PreparedPass::startCentre(db.usrRadius());
-        } catch (const DataBaseError&) {
-            // The list screen reads it again, and tells.
-        }
-        // Sorted, and the pass worked out, on a worker while this thread commits.
-        QFuture<std::shared_ptr<Read>> sorted = QtConcurrent::run([imported, built, centre] {
-            auto read = std::make_shared<Read>();
-            read->entries = built ? imported->byName() : std::nullopt;
-            if (read->entries && centre)
-                read->pass = PreparedPass::of(*read->entries, *centre);
-            return read;
-        });
-        db.finishFirstRun();
+        const QFuture<std::shared_ptr<Read>> listed = FirstRunImport::importAndCommit(
+            parser, db, *loaded.takeFile(), loaded.sizeLimit(), &QuitOnSignal::requested);
         firstRunPending = false;
         // The file as the commit left it, which the entries built beside the import show.
-        thenOn(this, sorted,
+        thenOn(this, listed,
             [this, committed = DirectorySnapshot::identityOf(db.filePath())](
                 const std::shared_ptr<Read>& read) { listImported(std::move(*read), committed); });
     } catch (const XmlLoaderParser::Stopped&) {

@@ -3,6 +3,7 @@
 #include "Models/HospitalEntry.h"
 #include "Services/DataBase.h"
 #include "Services/DirectorySnapshot.h"
+#include "Services/FirstRunImport.h"
 #include "Services/PreparedPass.h"
 #include "Services/XmlLoaderParser.h"
 
@@ -131,11 +132,7 @@ private:
     void adoptEarly();
     // Every hospital in name order, or nothing when the read failed, and the pass prepared of
     // them.
-    struct Read
-    {
-        std::optional<QList<HospitalEntry>> entries;
-        std::optional<PreparedPass> pass;
-    };
+    using Read = ListedDirectory;
     // A first run committed, leaving the file as committed says: its entries are listed, or the
     // file read when it built none.
     void listImported(Read read, std::optional<DirectorySnapshot::Identity> committed);
