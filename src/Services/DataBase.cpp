@@ -294,7 +294,7 @@ void DataBase::insertTable(int kind, const HospitalEntry& hospital)
     if (kind == 1)
         write();
     else
-        outsideDirectory(openConnection(), filePath(), write);
+        outsideDirectory(connectionInUse(), filePath(), write);
 }
 
 void DataBase::insertTable(int kind, const StoreClass& hospital)
@@ -340,7 +340,7 @@ void DataBase::insertProfileTable(const QString& key, const QString& value)
 
 void DataBase::remFavStore(qint64 id)
 {
-    outsideDirectory(openConnection(), filePath(), [this, id] {
+    outsideDirectory(connectionInUse(), filePath(), [this, id] {
         SqliteStatement& remove = prepare(QStringLiteral("DELETE from  favList WHERE id = :id"));
         remove.bind(remove.parameter(":id"), id);
         remove.run();
@@ -380,7 +380,7 @@ void DataBase::delete_data()
 {
     if (usrProfSts1(profileQuery))
         return;
-    outsideDirectory(openConnection(), filePath(),
+    outsideDirectory(connectionInUse(), filePath(),
         [this] { prepare(QStringLiteral("DELETE  FROM profile")).run(); });
 }
 
