@@ -509,7 +509,11 @@ void DataBase::abandonFirstRun() noexcept
     // file that was there before is left as it is, whatever it holds.
     if (!std::exchange(madeFile, false))
         return;
-    const QString path = filePath();
+    removeWithCompanions(filePath());
+}
+
+void DataBase::removeWithCompanions(const QString& path)
+{
     for (const QString& suffix : QStringList {QString()} + companionSuffixes)
         QFile::remove(path + suffix);
 }

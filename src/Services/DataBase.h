@@ -127,6 +127,9 @@ public:
     // already dealing with a failure.
     void abandonFirstRun() noexcept;
 
+    // Removes the database file at path and the files SQLite keeps beside it.
+    static void removeWithCompanions(const QString& path);
+
     // Closes the connection and renames a damaged storeDB.db (with its journal) aside in the
     // same directory as storeDB.db.damaged-YYYYMMDD-HHMMSS, never over an existing file.
     // Returns the new file name; throws DataBaseError when the file cannot be moved.

@@ -22,12 +22,6 @@ namespace {
 
 constexpr int busyTimeoutMs = 5000;
 
-void removeWithJournal(const QString& path)
-{
-    for (const QString& suffix : {QString(), QStringLiteral("-journal")})
-        QFile::remove(path + suffix);
-}
-
 using Outcome = EarlyFirstRun::Outcome;
 
 // The set-up and import of a first run into path, in one transaction; the file is left only
@@ -59,7 +53,7 @@ QString EarlyFirstRun::setUpPath(const QString& databasePath)
 
 void EarlyFirstRun::removeLeftOver(const QString& databasePath)
 {
-    removeWithJournal(setUpPath(databasePath));
+    DataBase::removeWithCompanions(setUpPath(databasePath));
 }
 
 EarlyFirstRun::EarlyFirstRun(QString databasePath, QObject* parent)
@@ -74,7 +68,7 @@ EarlyFirstRun::~EarlyFirstRun()
     stopping->store(true);
     thread.waitForDone();
     if (!adopted)
-        removeWithJournal(setUpPath(databasePath));
+        DataBase::removeWithCompanions(setUpPath(databasePath));
 }
 
 void EarlyFirstRun::start(TextFileLoader& loaded)
@@ -89,7 +83,7 @@ void EarlyFirstRun::start(TextFileLoader& loaded)
                 stopping = stopping] {
                 auto outcome = std::make_shared<Outcome>();
                 // A file a start cut short left behind holds nothing to keep.
-                removeWithJournal(path);
+                DataBase::removeWithCompanions(path);
                 try {
                     if (failure)
                         throw *failure;
@@ -108,7 +102,7 @@ void EarlyFirstRun::start(TextFileLoader& loaded)
                     outcome->detail = QString::fromStdString(error.what());
                 }
                 if (outcome->kind != Outcome::Kind::Stored)
-                    removeWithJournal(path);
+                    DataBase::removeWithCompanions(path);
                 return outcome;
             }),
         [this](const std::shared_ptr<Outcome>& outcome) {
